@@ -1,0 +1,40 @@
+// Command-line options of house-escape.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct AppOptions {
+  bool headless = false;
+  long long frames = -1;  // -1: run until quit
+  std::string scene;      // empty: the splash scene
+  std::optional<uint64_t> seed;
+  std::string settingsDir;
+  std::string assetsDir;
+  std::string dumpFile;
+  std::string screenshotFile;
+  std::string recordFile;
+  std::string replayFile;
+  std::string renderSoundsDir;
+  std::string mode;        // Practice|Easy|Hard, stored as "GameMod" before the level loads
+  std::string network = "auto";
+  std::string safeArea;
+  int memoryMb = -1;
+  int width = 1280;
+  int height = 720;
+  bool mobile = false;
+  bool report = false;
+  bool help = false;
+  // Options that later modules read; kept so the parser stays in one place.
+  std::vector<std::string> unknown;
+};
+
+// Parses argv; on a bad option returns false with `error` set.
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string UsageText();
+
+}  // namespace App

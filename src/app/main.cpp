@@ -1,0 +1,73 @@
+// house-escape: the game. Windowed by default; --headless runs frames as fast as possible.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "app/app_options.h"
+#include "game/game_types.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_file.h"
+#include "platform/core/world.h"
+
+namespace {
+
+constexpr const char* kSplashScene = "Splash";
+
+int RunHeadless(const App::AppOptions& opt, Platform::World& world) {
+  const long long frames = opt.frames < 0 ? 600 : opt.frames;
+  const float dt = 1.0f / 60.0f;
+  auto t0 = std::chrono::steady_clock::now();
+  long long done = 0;
+  for (; done < frames && !world.QuitRequested(); ++done) world.Step(dt);
+  auto t1 = std::chrono::steady_clock::now();
+  double wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  double fps = wallMs > 0 ? done / (wallMs / 1000.0) : 0.0;
+  std::printf("headless: scene=%s frames=%lld simulated=%.3fs wall=%.1fms fps=%.0f\n",
+              world.GetScene().Name().c_str(), done, world.GetTime().GameTime(), wallMs, fps);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  App::AppOptions opt;
+  std::string error;
+  if (!App::ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "house-escape: %s\n%s", error.c_str(), App::UsageText().c_str());
+    return 2;
+  }
+  if (opt.help) {
+    std::printf("%s", App::UsageText().c_str());
+    return 0;
+  }
+  Com::Vostrane::RegisterGameTypes();
+
+  Platform::WorldOptions wo;
+  wo.assetsDir = opt.assetsDir;
+  wo.settingsDir = opt.settingsDir.empty() ? Platform::SettingsStore::DefaultDirectory() : opt.settingsDir;
+  wo.headless = true;
+  if (opt.seed) {
+    wo.seeded = true;
+    wo.seed = *opt.seed;
+  }
+  Platform::World world(wo);
+  if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
+
+  std::string scene = opt.scene.empty() ? kSplashScene : opt.scene;
+  if (!world.LoadScene(scene)) {
+    std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
+    return 1;
+  }
+
+  int rc = RunHeadless(opt, world);
+
+  if (!opt.dumpFile.empty()) {
+    std::ofstream out(opt.dumpFile);
+    out << Platform::SceneFile::WriteScene(world, world.GetScene());
+    if (!out) {
+      std::fprintf(stderr, "house-escape: cannot write %s\n", opt.dumpFile.c_str());
+      return 1;
+    }
+  }
+  return rc;
+}

@@ -1,0 +1,118 @@
+// World: the frame loop and everything that outlives a scene (time, random generator, settings,
+// data assets, systems). One frame, in this order:
+//   1. poll input (systems)
+//   2. Awake of newly created scripts (done when they are created), then Start of every live
+//      script that has not started
+//   3. fixed steps of 0.02 s scaled time, as many as time owes: physics, then contact events
+//   4. Update of every live script, in creation order
+//   5. resume timed sequences whose wait is over
+//   6. late systems: tweens, animators, timelines, particles, navigation agents, audio
+//   7. render (windowed runs)
+//   8. deferred destroys; a requested scene load replaces the scene here
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/asset_database.h"
+#include "platform/core/layer_table.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/sequence_scheduler.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/system.h"
+#include "platform/core/time.h"
+#include "platform/core/type_registry.h"
+
+namespace Platform {
+
+struct WorldOptions {
+  std::string assetsDir;    // empty: AssetDatabase::DefaultRoot()
+  std::string settingsDir;  // empty: keep settings in memory
+  bool seeded = false;
+  uint64_t seed = 0;
+  bool headless = true;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Scene& GetScene() { return *scene_; }
+  const Scene& GetScene() const { return *scene_; }
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Random& GetRandom() { return random_; }
+  SettingsStore& Settings() { return *settings_; }
+  AssetDatabase& Assets() { return assets_; }
+  const AssetDatabase& Assets() const { return assets_; }
+  SequenceScheduler& Sequences() { return sequences_; }
+  LayerTable& Layers() { return layers_; }
+  const LayerTable& Layers() const { return layers_; }
+  TypeRegistry& Types() { return TypeRegistry::Global(); }
+  const WorldOptions& Options() const { return options_; }
+  bool Headless() const { return options_.headless; }
+
+  // Replaces the scene now (start-up, tests). False, with the message in LastError() and the
+  // old scene kept, when the file is bad.
+  bool LoadScene(const std::string& name);
+  bool LoadSceneFromText(const std::string& text, const std::string& label);
+  // Replaces the scene at the end of the current frame.
+  void RequestSceneLoad(const std::string& name) { pendingScene_ = name; }
+  const std::string& PendingSceneLoad() const { return pendingScene_; }
+  const std::string& LastError() const { return lastError_; }
+
+  // One frame with `unscaledDelta` seconds of real time.
+  void Step(float unscaledDelta);
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  template <class T>
+  T& GetOrAddSystem() {
+    if (T* s = GetSystem<T>()) return *s;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    AddSystem(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void AddSystem(std::unique_ptr<System> system);
+  const std::vector<std::unique_ptr<System>>& Systems() const { return systems_; }
+
+  // The world whose frame is running or that was created last (hooks without a script at hand).
+  static World* Current();
+
+ private:
+  void StartPendingScripts();
+  void UpdateScripts();
+  void LoadAssetsProject();
+
+  WorldOptions options_;
+  Time time_;
+  Random random_;
+  AssetDatabase assets_;
+  LayerTable layers_;
+  std::unique_ptr<SettingsStore> settings_;
+  SequenceScheduler sequences_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  std::string lastError_;
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace Platform
