@@ -1,0 +1,69 @@
+// Collider: the base of every collision shape on an entity (box, sphere, capsule, mesh, and the
+// character body's capsule). A collider sits on its entity's layer, moves with the entity and,
+// when an entity up its chain of parents carries a live Rigidbody, moves with that body.
+// Triggers take part in queries (and report contacts) but never push anything.
+// Depends on core (Component, math); Bullet stays behind the physics world.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace Platform {
+
+class PhysicsWorld;
+class Rigidbody;
+struct ColliderShape;
+struct ColliderRecord;
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+
+  bool IsTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
+  // Offset of the shape's centre in the entity's local space.
+  Vec3 Center() const { return center_; }
+  void SetCenter(Vec3 c);
+
+  // The live rigid body this collider moves with (its own entity's or a parent's), or null.
+  Rigidbody* AttachedRigidbody() const;
+  // The character body's own capsule (navigation bakes skip it).
+  virtual bool IsCharacterBody() const { return false; }
+
+  // World-space triangles of the collider's surface, three vertices per triangle, outward
+  // facing (counter-clockwise seen from outside). Curved shapes come as coarse polyhedra.
+  virtual void AppendWorldTriangles(std::vector<Vec3>& out) const = 0;
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Used by the physics world.
+  // Builds the Bullet shape for `worldScale` (the entity's lossy scale); `forDynamicBody` asks
+  // for a shape a moving body may carry (mesh colliders become convex hulls).
+  virtual void BuildShape(ColliderShape& out, Vec3 worldScale, bool forDynamicBody) const = 0;
+  ColliderRecord* Record() const { return record_; }
+  void SetRecord(ColliderRecord* r) { record_ = r; }
+  // A unique id for contact bookkeeping (pointers may be reused).
+  uint64_t SerialId() const { return serial_; }
+
+ protected:
+  Collider();
+  // Call when a shape value changes so the world rebuilds the shape.
+  void MarkShapeDirty();
+  // Local-to-world of the shape's centre, with the entity's scale applied to the offset.
+  Mat4 ShapeToWorld() const;
+
+  Vec3 center_{};
+  bool isTrigger_ = false;
+
+ private:
+  ColliderRecord* record_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
+  uint64_t serial_ = 0;
+};
+
+}  // namespace Platform
