@@ -324,7 +324,15 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
 
 std::string FormatShortest(float v) {
   if (v == 0.0f) return "0";
-  char buf[32];
+  char buf[64];
+  float mag = std::fabs(v);
+  if (std::isfinite(v) && mag >= 1e-5f && mag < 1e9f) {
+    // Plain decimals, as few as read back as the same float.
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+      if (std::strtof(buf, nullptr) == v) return buf;
+    }
+  }
   // The fewest significant digits that read back as the same float.
   for (int prec = 1; prec <= 9; ++prec) {
     std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
