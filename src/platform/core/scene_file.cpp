@@ -489,7 +489,8 @@ void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std:
 void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::string& label) {
   if (!doc.is_object()) throw LoadError(label + ": a scene file must be a JSON object");
   for (auto& [key, v] : doc.items())
-    if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" && key != "tweens")
+    if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&
+        key != "tweens" && key != "listing")
       throw LoadError(label + ": unknown top-level key \"" + key + "\"");
   // Data assets as they stood in a dump.
   if (auto a = doc.find("assets"); a != doc.end()) {
@@ -735,6 +736,21 @@ std::string WriteScene(const World& world, const Scene& scene) {
     ents.push_back(ej);
   }
   doc["entities"] = ents;
+  // What is running right now; informational, ignored when the dump is loaded back.
+  Json seqs = Json::array();
+  for (auto& l : world.Sequences().Listing()) {
+    Json sj{{"owner", l.owner}, {"waitsFor", l.waitsFor}};
+    if (l.until > 0) sj["until"] = l.until;
+    seqs.push_back(sj);
+  }
+  doc["sequences"] = seqs;
+  for (auto& sys : world.Systems()) {
+    const char* key = sys->DebugListingKey();
+    if (!key) continue;
+    std::vector<std::string> lines;
+    sys->AppendDebugListing(lines);
+    doc[key] = lines;
+  }
   return doc.dump(2) + "\n";
 }
 

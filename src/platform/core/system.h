@@ -3,6 +3,9 @@
 // in ascending Order() within each step.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace Platform {
 
 class World;
@@ -28,6 +31,9 @@ class System {
   // Before the old scene's entities are destroyed, and after a new scene has been set up.
   virtual void BeforeSceneUnload() {}
   virtual void AfterSceneLoad() {}
+  // Lines for the debug listing printed with a dump (running tweens, ...), under `key`.
+  virtual const char* DebugListingKey() const { return nullptr; }
+  virtual void AppendDebugListing(std::vector<std::string>& /*lines*/) const {}
 
  protected:
   World& world_;

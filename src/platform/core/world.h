@@ -53,6 +53,7 @@ class World {
   AssetDatabase& Assets() { return assets_; }
   const AssetDatabase& Assets() const { return assets_; }
   SequenceScheduler& Sequences() { return sequences_; }
+  const SequenceScheduler& Sequences() const { return sequences_; }
   LayerTable& Layers() { return layers_; }
   const LayerTable& Layers() const { return layers_; }
   TypeRegistry& Types() { return TypeRegistry::Global(); }
