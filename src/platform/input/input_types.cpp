@@ -4,6 +4,7 @@
 
 namespace Platform {
 
+// Input has no components: scenes reach it through the Input facade.
 void RegisterInputTypes(TypeRegistry& registry) {
   (void)registry;
 }

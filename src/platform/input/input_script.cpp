@@ -1,0 +1,308 @@
+#include "platform/input/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Platform {
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct ScriptError {
+  std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message) { throw ScriptError{message}; }
+
+Vec2 ReadVec2(const Json& j, const char* what) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+    Fail(std::string("\"") + what + "\" takes two numbers [x, y]");
+  return {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>())};
+}
+
+std::vector<Key> ReadKeys(const Json& j, const char* what) {
+  std::vector<Key> keys;
+  auto one = [&](const Json& k) {
+    if (!k.is_string()) Fail(std::string("\"") + what + "\" takes key names");
+    Key key = KeyFromName(k.get<std::string>());
+    if (key == Key::None) Fail("unknown key \"" + k.get<std::string>() + "\"");
+    keys.push_back(key);
+  };
+  if (j.is_array()) {
+    for (auto& k : j) one(k);
+  } else {
+    one(j);
+  }
+  return keys;
+}
+
+struct PendingTouch {
+  long long frame;
+  size_t order;
+  int line;
+  TouchEvent event;
+};
+
+}  // namespace
+
+bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {
+  frames_.clear();
+  header_ = {};
+  std::vector<PendingTouch> touches;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  bool sawContent = false;
+  size_t order = 0;
+  try {
+    while (std::getline(in, line)) {
+      ++lineNo;
+      size_t start = line.find_first_not_of(" \t\r");
+      if (start == std::string::npos || line[start] == '#' || line.compare(start, 2, "//") == 0) continue;
+      try {
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) Fail("each line must be one JSON object");
+        if (j.contains("inputScript")) {
+          if (sawContent) Fail("the \"inputScript\" header must come first");
+          for (auto& [key, v] : j.items()) {
+            if (key == "inputScript") {
+              if (!v.is_number_integer() || v.get<int>() != 1) Fail("only inputScript version 1 is known");
+            } else if (key == "screen") {
+              Vec2 s = ReadVec2(v, "screen");
+              if (s.x < 1 || s.y < 1) Fail("\"screen\" must be a positive size");
+              header_.screenWidth = static_cast<int>(s.x);
+              header_.screenHeight = static_cast<int>(s.y);
+            } else if (key == "mobile") {
+              if (!v.is_boolean()) Fail("\"mobile\" takes true or false");
+              header_.mobile = v.get<bool>();
+            } else {
+              Fail("unknown header key \"" + key + "\"");
+            }
+          }
+          sawContent = true;
+          continue;
+        }
+        sawContent = true;
+        auto fr = j.find("frame");
+        if (fr == j.end() || !fr->is_number_integer() || fr->get<long long>() < 0)
+          Fail("every line needs \"frame\": a whole number from 0");
+        const long long frame = fr->get<long long>();
+        long long span = 1;
+        if (auto f = j.find("for"); f != j.end()) {
+          if (!f->is_number_integer() || f->get<long long>() < 1) Fail("\"for\" takes a whole number of frames from 1");
+          span = f->get<long long>();
+        }
+        auto at = [&](long long n) -> InputFrame& { return frames_[frame + n]; };
+        for (auto& [key, v] : j.items()) {
+          if (key == "frame" || key == "for") continue;
+          if (key == "down") {
+            for (Key k : ReadKeys(v, "down")) at(0).down.set(static_cast<size_t>(k));
+          } else if (key == "up") {
+            for (Key k : ReadKeys(v, "up")) at(0).up.set(static_cast<size_t>(k));
+          } else if (key == "hold") {
+            for (Key k : ReadKeys(v, "hold")) {
+              at(0).down.set(static_cast<size_t>(k));
+              at(span).up.set(static_cast<size_t>(k));
+            }
+          } else if (key == "mouse") {
+            Vec2 p = ReadVec2(v, "mouse");
+            at(0).hasMousePosition = true;
+            at(0).mousePosition = p;
+          } else if (key == "mouseDelta" || key == "mouseMove") {
+            Vec2 d = ReadVec2(v, key.c_str());
+            for (long long n = 0; n < span; ++n) (key == "mouseDelta" ? at(n).mouseDelta : at(n).mouseMoveBy) += d;
+          } else if (key == "pad") {
+            if (!v.is_object()) Fail("\"pad\" takes {\"LeftX\": value, ...}");
+            for (auto& [axis, value] : v.items()) {
+              int a = PadAxisFromName(axis);
+              if (a < 0) Fail("unknown controller axis \"" + axis + "\"");
+              if (!value.is_number()) Fail("controller axis values are numbers");
+              at(0).SetPad(a, static_cast<float>(value.get<double>()));
+            }
+          } else if (key == "axis") {
+            if (!v.is_object()) Fail("\"axis\" takes {\"Horizontal\": value, ...}");
+            for (auto& [axis, value] : v.items()) {
+              if (!value.is_number()) Fail("axis values are numbers");
+              for (long long n = 0; n < span; ++n)
+                at(n).axisOverrides.emplace_back(axis, static_cast<float>(value.get<double>()));
+            }
+          } else if (key == "touch" || key == "touches") {
+            std::vector<const Json*> list;
+            if (key == "touch") {
+              list.push_back(&v);
+            } else {
+              if (!v.is_array()) Fail("\"touches\" takes a list of touch objects");
+              for (auto& t : v) list.push_back(&t);
+            }
+            for (const Json* t : list) {
+              if (!t->is_object()) Fail("a touch is an object {\"id\": N, \"began\": [x, y]}");
+              auto id = t->find("id");
+              if (id == t->end() || !id->is_number_integer() || id->get<int>() < 0)
+                Fail("a touch needs \"id\": a finger number from 0");
+              int finger = id->get<int>();
+              int actions = 0;
+              for (auto& [tk, tv] : t->items()) {
+                if (tk == "id") continue;
+                ++actions;
+                TouchEvent e;
+                e.fingerId = finger;
+                if (tk == "began" || tk == "moved") {
+                  e.kind = tk == "began" ? TouchEvent::Kind::Began : TouchEvent::Kind::MoveTo;
+                  e.value = ReadVec2(tv, tk.c_str());
+                  e.hasValue = true;
+                  touches.push_back({frame, order++, lineNo, e});
+                } else if (tk == "drag") {
+                  e.kind = TouchEvent::Kind::MoveBy;
+                  e.value = ReadVec2(tv, "drag");
+                  e.hasValue = true;
+                  for (long long n = 0; n < span; ++n) touches.push_back({frame + n, order++, lineNo, e});
+                } else if (tk == "ended" || tk == "canceled") {
+                  e.kind = tk == "ended" ? TouchEvent::Kind::Ended : TouchEvent::Kind::Canceled;
+                  if (!tv.is_boolean() || !tv.get<bool>()) {
+                    e.value = ReadVec2(tv, tk.c_str());
+                    e.hasValue = true;
+                  }
+                  touches.push_back({frame, order++, lineNo, e});
+                } else {
+                  Fail("unknown touch key \"" + tk + "\" (began, moved, drag, ended, canceled)");
+                }
+              }
+              if (actions != 1) Fail("a touch object takes exactly one of began, moved, drag, ended, canceled");
+            }
+          } else if (key == "screen") {
+            Vec2 s = ReadVec2(v, "screen");
+            if (s.x < 1 || s.y < 1) Fail("\"screen\" must be a positive size");
+            at(0).hasScreenSize = true;
+            at(0).screenWidth = static_cast<int>(s.x);
+            at(0).screenHeight = static_cast<int>(s.y);
+          } else if (key == "quit") {
+            if (!v.is_boolean()) Fail("\"quit\" takes true");
+            at(0).quit = v.get<bool>();
+          } else if (key == "dt") {
+            if (!v.is_number() || v.get<double>() <= 0) Fail("\"dt\" takes a positive number of seconds");
+            at(0).deltaTime = static_cast<float>(v.get<double>());
+          } else {
+            Fail("unknown key \"" + key + "\"");
+          }
+        }
+      } catch (const ScriptError& e) {
+        Fail(label + ":" + std::to_string(lineNo) + ": " + e.message);
+      }
+    }
+    // Fingers must begin before they move or lift, and a finger id is free again only in the
+    // frame after it lifted.
+    std::stable_sort(touches.begin(), touches.end(), [](const PendingTouch& a, const PendingTouch& b) {
+      return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+    });
+    std::map<int, long long> down;  // finger -> frame it lifted, or -1 while down
+    for (const PendingTouch& p : touches) {
+      auto it = down.find(p.event.fingerId);
+      bool isDown = it != down.end() && it->second < 0;
+      bool liftedNow = it != down.end() && it->second == p.frame;
+      std::string where = label + ":" + std::to_string(p.line) + ": finger " + std::to_string(p.event.fingerId);
+      if (p.event.kind == TouchEvent::Kind::Began) {
+        if (isDown) Fail(where + " is already down at frame " + std::to_string(p.frame));
+        if (liftedNow) Fail(where + " lifts and begins again in frame " + std::to_string(p.frame));
+        down[p.event.fingerId] = -1;
+      } else {
+        if (!isDown) Fail(where + " is not down at frame " + std::to_string(p.frame));
+        if (p.event.kind == TouchEvent::Kind::Ended || p.event.kind == TouchEvent::Kind::Canceled)
+          down[p.event.fingerId] = p.frame;
+      }
+      frames_[p.frame].touches.push_back(p.event);
+    }
+  } catch (const ScriptError& e) {
+    error = e.message;
+    frames_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool InputScript::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), path, error);
+}
+
+const InputFrame* InputScript::FrameAt(long long frame) const {
+  auto it = frames_.find(frame);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+Json Keys(const KeySet& set) {
+  Json a = Json::array();
+  for (int i = 1; i < kKeyCount; ++i)
+    if (set[static_cast<size_t>(i)]) a.push_back(KeyName(static_cast<Key>(i)));
+  return a;
+}
+
+Json Pair(Vec2 v) { return Json::array({v.x, v.y}); }
+
+}  // namespace
+
+void InputScript::AppendHeader(std::string& out, const InputScriptHeader& header) {
+  Json j = Json::object();
+  j["inputScript"] = 1;
+  if (header.screenWidth > 0) j["screen"] = Json::array({header.screenWidth, header.screenHeight});
+  if (header.mobile) j["mobile"] = *header.mobile;
+  out += j.dump();
+  out += '\n';
+}
+
+void InputScript::AppendFrame(std::string& out, long long frame, const InputFrame& f) {
+  // Keys are written in a fixed order so the file reads the same for the same input.
+  Json j = Json::object();
+  j["frame"] = frame;
+  if (f.deltaTime > 0) j["dt"] = f.deltaTime;
+  if (f.down.any()) j["down"] = Keys(f.down);
+  if (f.up.any()) j["up"] = Keys(f.up);
+  if (f.hasMousePosition) j["mouse"] = Pair(f.mousePosition);
+  if (f.mouseDelta != Vec2{}) j["mouseDelta"] = Pair(f.mouseDelta);
+  if (f.mouseMoveBy != Vec2{}) j["mouseMove"] = Pair(f.mouseMoveBy);
+  if (f.padSet) {
+    Json p = Json::object();
+    for (int i = 0; i < kPadAxisCount; ++i)
+      if (f.padSet & (1u << i)) p[PadAxisName(i)] = f.pad[static_cast<size_t>(i)];
+    j["pad"] = p;
+  }
+  if (!f.axisOverrides.empty()) {
+    Json a = Json::object();
+    for (auto& [name, v] : f.axisOverrides) a[name] = v;
+    j["axis"] = a;
+  }
+  if (!f.touches.empty()) {
+    Json list = Json::array();
+    for (const TouchEvent& e : f.touches) {
+      Json t = Json::object();
+      t["id"] = e.fingerId;
+      switch (e.kind) {
+        case TouchEvent::Kind::Began: t["began"] = Pair(e.value); break;
+        case TouchEvent::Kind::MoveTo: t["moved"] = Pair(e.value); break;
+        case TouchEvent::Kind::MoveBy: t["drag"] = Pair(e.value); break;
+        case TouchEvent::Kind::Ended: t["ended"] = e.hasValue ? Pair(e.value) : Json(true); break;
+        case TouchEvent::Kind::Canceled: t["canceled"] = e.hasValue ? Pair(e.value) : Json(true); break;
+      }
+      list.push_back(t);
+    }
+    j["touches"] = list;
+  }
+  if (f.hasScreenSize) j["screen"] = Json::array({f.screenWidth, f.screenHeight});
+  if (f.quit) j["quit"] = true;
+  out += j.dump();
+  out += '\n';
+}
+
+}  // namespace Platform

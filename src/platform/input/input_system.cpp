@@ -1,0 +1,352 @@
+#include "platform/input/input_system.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/device/screen.h"
+
+namespace Platform {
+
+namespace {
+
+Key KeyFromScancode(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Alpha1) + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_0: return Key::Alpha0;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL: return Key::RightControl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    case SDL_SCANCODE_UP: return Key::UpArrow;
+    case SDL_SCANCODE_DOWN: return Key::DownArrow;
+    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
+    default: return Key::None;
+  }
+}
+
+const char* ButtonName(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return "A";
+    case SDL_CONTROLLER_BUTTON_B: return "B";
+    case SDL_CONTROLLER_BUTTON_X: return "X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+    case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
+    case SDL_CONTROLLER_BUTTON_START: return "Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LeftStick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RightStick";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "DPadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "DPadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "DPadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "DPadRight";
+    default: return "";
+  }
+}
+
+int PadAxisFromSdl(Uint8 a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(PadAxis::LeftX);
+    case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(PadAxis::LeftY);
+    case SDL_CONTROLLER_AXIS_RIGHTX: return static_cast<int>(PadAxis::RightX);
+    case SDL_CONTROLLER_AXIS_RIGHTY: return static_cast<int>(PadAxis::RightY);
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return static_cast<int>(PadAxis::LeftTrigger);
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return static_cast<int>(PadAxis::RightTrigger);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+struct InputSystem::Device {
+  bool controllersReady = false;
+  std::vector<SDL_GameController*> controllers;
+  // SDL finger ids to the small ids the game sees.
+  std::vector<std::pair<SDL_FingerID, int>> fingers;
+  bool triggerHeld[2] = {false, false};
+  FILE* record = nullptr;
+
+  ~Device() {
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    if (record) std::fclose(record);
+  }
+  int FingerId(SDL_FingerID f) const {
+    for (auto& [sdl, id] : fingers)
+      if (sdl == f) return id;
+    return -1;
+  }
+};
+
+InputSystem::InputSystem(World& world) : System(world), device_(std::make_unique<Device>()) {
+  std::string path = world.Assets().PathOf("input/axes.json");
+  std::string error;
+  if (FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+    if (!axes_.LoadFile(path, error)) Log::Error(error + "; using the built-in axes");
+  }
+}
+
+InputSystem::~InputSystem() {
+  StopRecording();
+  if (cursorLocked_ && SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+bool InputSystem::LoadAxes(const std::string& text, const std::string& label, std::string& error) {
+  return axes_.Load(text, label, error);
+}
+
+bool InputSystem::SetReplayText(const std::string& text, const std::string& label, std::string& error) {
+  InputScript script;
+  if (!script.Parse(text, label, error)) return false;
+  replay_ = std::move(script);
+  replaying_ = true;
+  frame_ = 0;
+  const InputScriptHeader& h = replay_.Header();
+  if (h.screenWidth > 0) Screen::SetSize(h.screenWidth, h.screenHeight);
+  if (h.mobile) SetMobile(*h.mobile);
+  return true;
+}
+
+bool InputSystem::SetReplayFile(const std::string& path, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return SetReplayText(text, path, error);
+}
+
+float InputSystem::NextReplayDeltaTime() const {
+  if (!replaying_) return 0;
+  const InputFrame* f = replay_.FrameAt(frame_);
+  return f ? f->deltaTime : 0.0f;
+}
+
+bool InputSystem::SetRecordFile(const std::string& path, std::string& error) {
+  StopRecording();
+  device_->record = std::fopen(path.c_str(), "wb");
+  if (!device_->record) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  recordPath_ = path;
+  recording_ = true;
+  recordBuffer_.clear();
+  InputScriptHeader h;
+  h.screenWidth = Screen::Width();
+  h.screenHeight = Screen::Height();
+  h.mobile = Mobile();
+  InputScript::AppendHeader(recordBuffer_, h);
+  return true;
+}
+
+void InputSystem::StopRecording() {
+  if (!recording_) return;
+  if (!recordBuffer_.empty()) std::fwrite(recordBuffer_.data(), 1, recordBuffer_.size(), device_->record);
+  std::fclose(device_->record);
+  device_->record = nullptr;
+  recordBuffer_.clear();
+  recording_ = false;
+}
+
+void InputSystem::SetCursorLocked(bool locked) {
+  if (locked == cursorLocked_) return;
+  cursorLocked_ = locked;
+  if (!world_.Headless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+}
+
+void InputSystem::SetCursorVisible(bool visible) {
+  if (visible == cursorVisible_) return;
+  cursorVisible_ = visible;
+  if (!world_.Headless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
+  Device& d = *device_;
+  if (!d.controllersReady) {
+    d.controllersReady = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning(std::string("no game controllers: ") + SDL_GetError());
+  }
+  const int h = Screen::Height();
+  const int w = Screen::Width();
+  auto key = [&](Key k, bool down) {
+    if (k == Key::None) return;
+    (down ? f.down : f.up).set(static_cast<size_t>(k));
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: f.quit = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          f.hasScreenSize = true;
+          f.screenWidth = e.window.data1;
+          f.screenHeight = e.window.data2;
+        }
+        break;
+      default: break;
+    }
+    if (!fromDevice) continue;
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) key(KeyFromScancode(e.key.keysym.scancode), true);
+        break;
+      case SDL_KEYUP: key(KeyFromScancode(e.key.keysym.scancode), false); break;
+      case SDL_MOUSEMOTION:
+        // Fingers arrive as touches; their synthetic mouse copies would count twice.
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        f.hasMousePosition = true;
+        f.mousePosition = {static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)};
+        f.mouseDelta += Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)};
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        f.hasMousePosition = true;
+        f.mousePosition = {static_cast<float>(e.button.x), static_cast<float>(h - e.button.y)};
+        key(MouseButtonKey(b), e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_FINGERDOWN: {
+        auto taken = [&](int id) {
+          for (auto& entry : d.fingers)
+            if (entry.second == id) return true;
+          return state_.FindTouch(id) != nullptr;
+        };
+        int id = 0;
+        while (taken(id)) ++id;
+        d.fingers.emplace_back(e.tfinger.fingerId, id);
+        f.touches.push_back({id, TouchEvent::Kind::Began, {e.tfinger.x * w, (1 - e.tfinger.y) * h}, true});
+        break;
+      }
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int id = d.FingerId(e.tfinger.fingerId);
+        if (id < 0) break;
+        Vec2 p{e.tfinger.x * w, (1 - e.tfinger.y) * h};
+        if (e.type == SDL_FINGERMOTION) {
+          f.touches.push_back({id, TouchEvent::Kind::MoveTo, p, true});
+        } else {
+          f.touches.push_back({id, TouchEvent::Kind::Ended, p, true});
+          for (size_t i = 0; i < d.fingers.size(); ++i)
+            if (d.fingers[i].first == e.tfinger.fingerId) {
+              d.fingers.erase(d.fingers.begin() + static_cast<long>(i));
+              break;
+            }
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) d.controllers.push_back(c);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (size_t i = 0; i < d.controllers.size(); ++i) {
+          SDL_Joystick* j = SDL_GameControllerGetJoystick(d.controllers[i]);
+          if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
+            SDL_GameControllerClose(d.controllers[i]);
+            d.controllers.erase(d.controllers.begin() + static_cast<long>(i));
+            break;
+          }
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        key(axes_.ControllerButtonKey(ButtonName(e.cbutton.button)), e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        int a = PadAxisFromSdl(e.caxis.axis);
+        if (a < 0) break;
+        float v = e.caxis.value / 32767.0f;
+        if (v < -1) v = -1;
+        // Sticks report down as positive; the game wants up positive.
+        if (a == static_cast<int>(PadAxis::LeftY) || a == static_cast<int>(PadAxis::RightY)) v = -v;
+        f.SetPad(a, v);
+        if (a >= static_cast<int>(PadAxis::LeftTrigger)) {
+          int t = a - static_cast<int>(PadAxis::LeftTrigger);
+          bool held = v > 0.5f;
+          if (held != d.triggerHeld[t]) {
+            d.triggerHeld[t] = held;
+            key(axes_.ControllerButtonKey(t == 0 ? "LeftTrigger" : "RightTrigger"), held);
+          }
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void InputSystem::PollInput() {
+  InputFrame& f = current_;
+  const bool device = !world_.Headless() && SDL_WasInit(SDL_INIT_VIDEO);
+  if (hasQueued_) {
+    f = queued_;
+    hasQueued_ = false;
+    if (device) {
+      InputFrame extra;
+      PollDevice(extra, false);
+      f.quit = f.quit || extra.quit;
+    }
+  } else if (replaying_) {
+    const InputFrame* scripted = replay_.FrameAt(frame_);
+    if (scripted) f = *scripted;
+    else f.Clear();
+    if (device) {
+      // The window still closes and resizes during a replay.
+      InputFrame extra;
+      PollDevice(extra, false);
+      f.quit = f.quit || extra.quit;
+      if (extra.hasScreenSize && !f.hasScreenSize) {
+        f.hasScreenSize = true;
+        f.screenWidth = extra.screenWidth;
+        f.screenHeight = extra.screenHeight;
+      }
+    }
+  } else {
+    f.Clear();
+    if (device) PollDevice(f, true);
+  }
+  if (!replaying_ || f.deltaTime <= 0) f.deltaTime = world_.GetTime().UnscaledDeltaTime();
+
+  if (f.hasScreenSize) Screen::SetSize(f.screenWidth, f.screenHeight);
+  state_.Apply(f);
+  axes_.Update(state_, world_.GetTime().UnscaledDeltaTime());
+  if (f.quit) world_.RequestQuit();
+
+  if (recording_) {
+    InputScript::AppendFrame(recordBuffer_, frame_, f);
+    if (recordBuffer_.size() > 64 * 1024) {
+      std::fwrite(recordBuffer_.data(), 1, recordBuffer_.size(), device_->record);
+      recordBuffer_.clear();
+    }
+  }
+  ++frame_;
+}
+
+}  // namespace Platform
