@@ -46,6 +46,9 @@ class Collider : public Component {
   // for a shape a moving body may carry (mesh colliders become convex hulls).
   virtual void BuildShape(ColliderShape& out, Vec3 worldScale, bool forDynamicBody) const = 0;
   ColliderRecord* Record() const { return record_; }
+  // World pose of the shape's centre (the entity's scale applies to the centre offset only;
+  // shapes are built already scaled).
+  virtual void ShapePose(Vec3& position, Quat& rotation) const;
   void SetRecord(ColliderRecord* r) { record_ = r; }
   // A unique id for contact bookkeeping (pointers may be reused).
   uint64_t SerialId() const { return serial_; }
@@ -54,15 +57,12 @@ class Collider : public Component {
   Collider();
   // Call when a shape value changes so the world rebuilds the shape.
   void MarkShapeDirty();
-  // Local-to-world of the shape's centre, with the entity's scale applied to the offset.
-  Mat4 ShapeToWorld() const;
 
   Vec3 center_{};
   bool isTrigger_ = false;
 
  private:
   ColliderRecord* record_ = nullptr;
-  PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;
 };
 
