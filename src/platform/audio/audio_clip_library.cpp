@@ -1,0 +1,110 @@
+#include "platform/audio/audio_clip_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/sound_synth.h"
+#include "platform/core/log.h"
+
+namespace Platform {
+
+namespace {
+using Json = nlohmann::json;
+}
+
+AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  // Directory order is not stable; later files must not win by accident.
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json doc = Json::parse(ss.str(), nullptr, false);
+    const std::string where = path.string();
+    if (doc.is_discarded() || !doc.is_object()) {
+      errors_.push_back(where + ": not a JSON object");
+      continue;
+    }
+    auto add = [&](const std::string& name, const Json& recipe) {
+      if (recipes_.count(name)) {
+        errors_.push_back(where + ": clip \"" + name + "\" is defined twice");
+        return;
+      }
+      recipes_[name] = recipe.dump();
+    };
+    if (auto clips = doc.find("clips"); clips != doc.end()) {
+      if (!clips->is_object()) {
+        errors_.push_back(where + ": \"clips\" is not an object");
+        continue;
+      }
+      Json tmpl = doc.value("template", Json::object());
+      for (auto& [name, c] : clips->items()) {
+        if (!c.is_object()) {
+          errors_.push_back(where + ": clip \"" + name + "\" is not an object");
+          continue;
+        }
+        Json merged = tmpl;
+        for (auto& [k, v] : c.items()) merged[k] = v;
+        add(name, merged);
+      }
+    } else {
+      add(path.stem().string(), doc);
+    }
+  }
+  for (const auto& e : errors_) Log::Error("sounds: " + e);
+}
+
+AudioClipLibrary& AudioClipLibrary::ForAssets(const std::string& assetsRoot) {
+  static std::map<std::string, std::unique_ptr<AudioClipLibrary>> libraries;
+  auto& lib = libraries[assetsRoot];
+  if (!lib) lib = std::make_unique<AudioClipLibrary>(assetsRoot + "/sounds");
+  return *lib;
+}
+
+std::vector<std::string> AudioClipLibrary::Names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, _] : recipes_) out.push_back(name);
+  return out;
+}
+
+std::string AudioClipLibrary::RecipeText(const std::string& name) const {
+  auto it = recipes_.find(name);
+  return it == recipes_.end() ? std::string() : it->second;
+}
+
+const AudioClip* AudioClipLibrary::Get(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  if (failed_.count(name)) return nullptr;
+  auto recipe = recipes_.find(name);
+  if (recipe == recipes_.end()) {
+    failed_[name] = true;
+    Log::Error("sounds: no clip named \"" + name + "\"");
+    return nullptr;
+  }
+  SynthOutput out;
+  std::string error;
+  if (!SoundSynth::Render(recipe->second, out, error)) {
+    failed_[name] = true;
+    Log::Error("sounds: clip \"" + name + "\": " + error);
+    return nullptr;
+  }
+  std::vector<int16_t> pcm(out.samples.size());
+  for (size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
+  auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, std::move(pcm), out.loop);
+  const AudioClip* raw = clip.get();
+  clips_[name] = std::move(clip);
+  return raw;
+}
+
+}  // namespace Platform
