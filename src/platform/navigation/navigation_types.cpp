@@ -1,11 +1,14 @@
 #include "platform/navigation/navigation_types.h"
 
 #include "platform/core/type_registry.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_mesh_static.h"
 
 namespace Platform {
 
 void RegisterNavigationTypes(TypeRegistry& registry) {
-  (void)registry;
+  registry.RegisterComponent<NavAgent>("NavAgent");
+  registry.RegisterComponent<NavMeshStatic>("NavMeshStatic");
 }
 
 }  // namespace Platform
