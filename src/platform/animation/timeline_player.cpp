@@ -143,7 +143,8 @@ void TimelinePlayer::Advance(float dt) {
   if (!playing_ || !data_) return;
   time_ += dt;
   float d = data_->duration;
-  if (time_ >= d) {
+  // Same tolerance as tweens: 120 frames of 1/60 s end a 2 s timeline.
+  if (time_ >= d - 1e-5f) {
     if (loop_ && d > 0) {
       time_ = std::fmod(time_, d);
     } else {
