@@ -47,6 +47,8 @@ void AppendCapsuleTriangles(Vec3 position, Quat rotation, int axis, float radius
   };
   const int rings = 2 * kRings + 1;
   for (int r = 0; r < rings; ++r) {
+    // A sphere has no cylinder band between the two equators.
+    if (r == kRings && halfLength <= 0) continue;
     for (int s = 0; s < kSlices; ++s) {
       Vec3 a = vertex(r, s), b = vertex(r + 1, s), c = vertex(r + 1, s + 1), d = vertex(r, s + 1);
       // Skip the degenerate halves at the poles.

@@ -1,0 +1,93 @@
+// Shared helpers of the physics tests: a headless world, JSON scene snippets and small scripts
+// that record what the physics module tells them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/entity.h"
+#include "platform/core/mesh_data.h"
+#include "platform/core/script.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/contact_info.h"
+#include "platform/physics/controller_hit.h"
+#include "platform/physics/physics_types.h"
+
+namespace PhysicsTest {
+
+using namespace Platform;
+
+constexpr float kDt = 1.0f / 60;
+
+inline std::string Num(float v) { return std::to_string(v); }
+inline std::string V(Vec3 v) { return "[" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + "]"; }
+
+// One entity of a fixture scene.
+inline std::string Ent(int id, const std::string& name, Vec3 pos, const std::string& components,
+                       const std::string& extra = "") {
+  return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "position": )" + V(pos) +
+         (extra.empty() ? "" : ", " + extra) + R"(, "components": [)" + components + "]}";
+}
+inline std::string Box(Vec3 size, const std::string& more = "") {
+  return R"({"type": "BoxCollider", "fields": {"size": )" + V(size) + (more.empty() ? "" : ", " + more) + "}}";
+}
+inline std::string Body(const std::string& fields = "") {
+  return R"({"type": "Rigidbody", "fields": {)" + fields + "}}";
+}
+inline std::string SceneJson(const std::vector<std::string>& entities) {
+  std::string s = R"({"entities": [)";
+  for (size_t i = 0; i < entities.size(); ++i) s += (i ? ", " : "") + entities[i];
+  return s + "]}";
+}
+
+// Counts contact-begin events and keeps the last one.
+class ContactRecorder : public Script {
+ public:
+  void OnContactBegin(const ContactInfo& c) override {
+    ++count;
+    last = c;
+    others.push_back(c.entity ? c.entity->Name() : "");
+  }
+  int count = 0;
+  ContactInfo last;
+  std::vector<std::string> others;
+};
+
+class HitRecorder : public Script {
+ public:
+  void OnControllerHit(const ControllerHit& h) override { hits.push_back(h); }
+  std::vector<ControllerHit> hits;
+};
+
+// A fixed mesh: a unit quad floor (two triangles) or whatever the test puts in.
+class TestMesh : public Component, public MeshProvider {
+ public:
+  TestMesh() {
+    data.positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    data.indices = {0, 2, 1, 0, 3, 2};
+  }
+  const MeshData* GetMeshData() const override { return &data; }
+  MeshData data;
+};
+
+class PhysicsFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterPhysicsTypes(TypeRegistry::Global());
+    TypeRegistry::Global().RegisterComponent<ContactRecorder>("ContactRecorder");
+    TypeRegistry::Global().RegisterComponent<HitRecorder>("HitRecorder");
+    TypeRegistry::Global().RegisterComponent<TestMesh>("TestMesh");
+  }
+  void Load(const std::string& json) { ASSERT_TRUE(world.LoadSceneFromText(json, "fixture.json")) << world.LastError(); }
+  Entity* Find(const std::string& name) { return world.GetScene().FindByName(name); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world.Step(kDt);
+  }
+
+  World world{WorldOptions{}};
+};
+
+}  // namespace PhysicsTest
