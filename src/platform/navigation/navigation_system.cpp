@@ -11,6 +11,7 @@
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_mesh_static.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace Platform {
 
@@ -43,7 +44,9 @@ void NavigationSystem::GatherSceneGeometry(const Scene& scene, NavGeometry& out)
     std::vector<Collider*> colliders =
         marker->includeChildren ? root.GetComponentsInChildren<Collider>() : root.GetComponents<Collider>();
     for (Collider* c : colliders) {
-      if (!c->IsActiveAndEnabled() || c->IsTrigger() || c->IsCharacterBody() || c->AttachedRigidbody()) continue;
+      if (!c->IsActiveAndEnabled() || c->IsTrigger() || c->IsCharacterBody()) continue;
+      // Loose objects fall and get pushed about; only bodies that stay put shape the mesh.
+      if (Rigidbody* body = c->AttachedRigidbody(); body && !body->IsKinematic()) continue;
       // A child with its own marker speaks for itself.
       Entity* owner = &c->GetEntity();
       bool ownMarker = false;

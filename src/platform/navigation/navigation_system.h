@@ -43,7 +43,7 @@ class NavigationSystem final : public System {
   const std::string& LastBakeError() const { return lastError_; }
 
   // Static geometry of the scene: colliders under live NavMeshStatic markers (triggers,
-  // character bodies and colliders moving with a rigid body left out).
+  // character bodies and colliders of non-kinematic rigid bodies left out).
   static void GatherSceneGeometry(const Scene& scene, NavGeometry& out);
   // The scene's bake settings; false with the message when its section is bad.
   static bool SceneSettings(const Scene& scene, NavBakeSettings& out, std::string& error);
