@@ -58,6 +58,9 @@ struct BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderRecord*> children;
+  // Entity pose to body pose. A body with one collider carries that collider's shape itself
+  // (Bullet's continuous detection skips compounds), posed at the collider's centre.
+  btTransform offset = btTransform::getIdentity();
   bool dirty = true;
   bool inWorld = false;
   uint64_t poseStamp = ~0ull;

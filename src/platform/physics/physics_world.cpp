@@ -354,21 +354,32 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRecord& b, Vec3 gravity) {
   b.inWorld = false;
   b.rb.reset();
   b.compound.reset();
-  b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
   Entity& e = body.GetEntity();
-  btTransform bodyPose = ToBt(e.GetTransform().Position(), e.GetTransform().Rotation());
-  btTransform inv = bodyPose.inverse();
-  for (size_t i = 0; i < b.children.size(); ++i) {
-    ColliderRecord* c = b.children[i];
-    c->childIndex = static_cast<int>(i);
-    b.compound->addChildShape(inv * ShapeTransform(*c->collider), c->shape.shape.get());
+  btTransform entityPose = ToBt(e.GetTransform().Position(), e.GetTransform().Rotation());
+  btTransform inv = entityPose.inverse();
+  btCollisionShape* shape = nullptr;
+  b.offset = btTransform::getIdentity();
+  if (b.children.size() == 1) {
+    ColliderRecord* c = b.children[0];
+    c->childIndex = 0;
+    b.offset = inv * ShapeTransform(*c->collider);
+    shape = c->shape.shape.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderRecord* c = b.children[i];
+      c->childIndex = static_cast<int>(i);
+      b.compound->addChildShape(inv * ShapeTransform(*c->collider), c->shape.shape.get());
+    }
+    shape = b.compound.get();
   }
+  btTransform bodyPose = entityPose * b.offset;
   bool kinematic = body.IsKinematic();
   float mass = kinematic ? 0.0f : std::max(body.Mass(), 1e-4f);
   btVector3 inertia(0, 0, 0);
-  if (!kinematic && !b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
+  if (!kinematic && !b.children.empty()) shape->calculateLocalInertia(mass, inertia);
   if (!kinematic && inertia.isZero()) inertia.setValue(mass * 0.1f, mass * 0.1f, mass * 0.1f);
-  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
   info.m_friction = 0.6f;
   info.m_restitution = 0.0f;
   b.rb = std::make_unique<btRigidBody>(info);
@@ -439,7 +450,7 @@ void PhysicsWorld::FixedStep(float dt) {
     uint64_t stamp = PoseStamp(e);
     if (!kinematic && stamp == b->poseStamp) continue;
     b->poseStamp = stamp;
-    btTransform pose = ToBt(e.GetTransform().Position(), e.GetTransform().Rotation());
+    btTransform pose = ToBt(e.GetTransform().Position(), e.GetTransform().Rotation()) * b->offset;
     b->rb->setWorldTransform(pose);
     if (!kinematic) {
       // Moved by game code: a teleport.
@@ -454,7 +465,7 @@ void PhysicsWorld::FixedStep(float dt) {
   // Dynamic bodies write their pose back.
   for (auto& b : im.bodies) {
     if (!b->inWorld || b->body->IsKinematic() || !b->rb->isActive()) continue;
-    const btTransform& t = b->rb->getWorldTransform();
+    btTransform t = b->rb->getWorldTransform() * b->offset.inverse();
     Transform& tr = b->body->GetEntity().GetTransform();
     tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->poseStamp = PoseStamp(b->body->GetEntity());

@@ -58,7 +58,10 @@ void Rigidbody::SetUseGravity(bool g) {
   if (useGravity_ == g) return;
   useGravity_ = g;
   if (record_ && record_->rb)
-    if (auto* pw = GetWorld().GetSystem<PhysicsWorld>()) ApplySettings(pw->Gravity());
+    if (auto* pw = GetWorld().GetSystem<PhysicsWorld>()) {
+      ApplySettings(pw->Gravity());
+      record_->rb->activate(true);
+    }
 }
 
 void Rigidbody::SetCollisionDetection(CollisionDetection c) {
@@ -81,9 +84,9 @@ void Rigidbody::ApplySettings(Vec3 worldGravity) {
   }
   // Drag as a per-second loss, close to v / (1 + drag * dt) at small steps.
   rb.setDamping(std::clamp(drag_ / (1 + drag_), 0.0f, 1.0f), std::clamp(angularDrag_ / (1 + angularDrag_), 0.0f, 1.0f));
-  if (collisionDetection_ == CollisionDetection::Continuous && record_->compound) {
+  if (collisionDetection_ == CollisionDetection::Continuous && rb.getCollisionShape()) {
     btVector3 mn, mx;
-    record_->compound->getAabb(btTransform::getIdentity(), mn, mx);
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
     btVector3 ext = mx - mn;
     float smallest = std::max(std::min(ext.x(), std::min(ext.y(), ext.z())), 0.01f);
     rb.setCcdMotionThreshold(smallest * 0.5f);
@@ -165,8 +168,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 void Rigidbody::SetPosition(Vec3 p) {
   GetTransform().SetPosition(p);
   if (btRigidBody* rb = LiveBody()) {
-    btTransform t = rb->getWorldTransform();
-    t.setOrigin(ToBt(p));
+    btTransform t = ToBt(p, GetTransform().Rotation()) * record_->offset;
     rb->setWorldTransform(t);
     if (!isKinematic_) rb->setInterpolationWorldTransform(t);
     rb->activate(true);

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace PhysicsTest;
+
+namespace {
+
+constexpr LayerMask kAll = LayerMask::All();
+
+std::string Floor() { return Ent(100, "Floor", {0, -0.5f, 0}, Box({40, 1, 40}) + R"(, {"type": "ContactRecorder"})"); }
+
+using BodyTest = PhysicsFixture;
+
+TEST_F(BodyTest, KinematicBodiesFollowAMovingParent) {
+  // A drawer sliding out along +X with an item lying in it, and an item put in later.
+  Load(SceneJson({
+      Ent(1, "Drawer", {0, 0, 0}, Body(R"("isKinematic": true)") + "," + Box({2, 0.2f, 2})),
+      Ent(2, "Inside", {0, 0.5f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.4f, 0.4f, 0.4f}), R"("parent": 1)"),
+      Ent(3, "Later", {0, 0.5f, 0.6f}, Body(R"("isKinematic": true)") + "," + Box({0.4f, 0.4f, 0.4f})),
+  }));
+  Entity* drawer = Find("Drawer");
+  auto itemAt = [&](float x, float z) -> std::string {
+    RaycastHit hit;
+    return Physics::Raycast(world, Ray{{x, 3, z}, {0, -1, 0}}, 10, kAll, hit) ? hit.entity->Name() : "";
+  };
+  Step();
+  EXPECT_EQ(itemAt(0, 0), "Inside");
+  Find("Later")->SetParent(drawer, true);
+  for (int i = 1; i <= 30; ++i) {
+    drawer->GetTransform().SetLocalPosition({0.05f * i, 0, 0});
+    Step();
+  }
+  EXPECT_EQ(itemAt(1.5f, 0), "Inside");
+  EXPECT_EQ(itemAt(1.5f, 0.6f), "Later");
+  EXPECT_EQ(itemAt(2.3f, -0.8f), "Drawer");
+  EXPECT_EQ(itemAt(-0.6f, 0.6f), "");
+  // The entities themselves were never moved by physics.
+  EXPECT_NEAR(Find("Inside")->GetTransform().LocalPosition().x, 0, 1e-6f);
+}
+
+TEST_F(BodyTest, DynamicBodiesFallAndWriteTheirPoseBack) {
+  Load(SceneJson({
+      Floor(),
+      Ent(1, "Crate", {0, 3, 0}, Body() + "," + Box({1, 1, 1})),
+      Ent(2, "Floating", {5, 3, 0}, Body(R"("useGravity": false)") + "," + Box({1, 1, 1})),
+      Ent(3, "Held", {-5, 3, 0}, Body(R"("isKinematic": true)") + "," + Box({1, 1, 1})),
+  }));
+  Step(120);
+  EXPECT_NEAR(Find("Crate")->GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(Find("Floating")->GetTransform().Position().y, 3, 1e-4f);
+  EXPECT_NEAR(Find("Held")->GetTransform().Position().y, 3, 1e-6f);
+  // Released: a kinematic lock falls; made kinematic again it stays where it is.
+  auto* held = Find("Held")->GetComponent<Rigidbody>();
+  held->SetKinematic(false);
+  Step(120);
+  EXPECT_NEAR(Find("Held")->GetTransform().Position().y, 0.5f, 0.03f);
+  auto* crate = Find("Crate")->GetComponent<Rigidbody>();
+  crate->SetPosition({0, 3, 0});
+  Step(6);
+  crate->SetKinematic(true);
+  float y = Find("Crate")->GetTransform().Position().y;
+  EXPECT_LT(y, 3.0f);
+  Step(30);
+  EXPECT_FLOAT_EQ(Find("Crate")->GetTransform().Position().y, y);
+  // Gravity switched on later.
+  Find("Floating")->GetComponent<Rigidbody>()->SetUseGravity(true);
+  Step(120);
+  EXPECT_NEAR(Find("Floating")->GetTransform().Position().y, 0.5f, 0.03f);
+}
+
+TEST_F(BodyTest, ImpulsesForcesAndVelocity) {
+  Load(SceneJson({Ent(1, "Puck", {0, 5, 0}, Body(R"("mass": 2, "useGravity": false, "angularDrag": 0)") + "," + Box({1, 1, 1}))}));
+  auto* rb = Find("Puck")->GetComponent<Rigidbody>();
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;  // after one fixed step of 0.02 s, from rest, a push of 10 N or 10 N s
+  };
+  for (Case c : {Case{ForceMode::Impulse, 5}, Case{ForceMode::VelocityChange, 10}, Case{ForceMode::Force, 0.1f},
+                 Case{ForceMode::Acceleration, 0.2f}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    rb->SetVelocity({});
+    rb->SetAngularVelocity({});
+    rb->AddForce({10, 0, 0}, c.mode);
+    world.GetOrAddSystem<PhysicsWorld>().FixedStep(0.02f);
+    EXPECT_NEAR(rb->Velocity().x, c.expectedSpeed, 1e-3f);
+    // A continuous force lasts one step only.
+    world.GetOrAddSystem<PhysicsWorld>().FixedStep(0.02f);
+    EXPECT_NEAR(rb->Velocity().x, c.expectedSpeed, 1e-3f);
+  }
+  rb->SetVelocity({0, 0, 3});
+  Vec3 before = Find("Puck")->GetTransform().Position();
+  Step(60);
+  EXPECT_NEAR(Find("Puck")->GetTransform().Position().z - before.z, 3, 0.06f);
+  // Off the centre an impulse also spins the body.
+  rb->SetVelocity({});
+  rb->AddForceAtPosition({0, 0, 1}, Find("Puck")->GetTransform().Position() + Vec3(0.5f, 0, 0), ForceMode::Impulse);
+  EXPECT_GT(std::fabs(rb->AngularVelocity().y), 0.1f);
+}
+
+TEST_F(BodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+  struct Case {
+    int mode;
+    bool stopped;
+  };
+  for (Case c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.mode);
+    Load(SceneJson({
+        Ent(1, "Wall", {0, 0, 5}, Box({10, 10, 0.1f})),
+        Ent(2, "Shell", {0, 0, 0}, Body(R"("useGravity": false, "collisionDetection": )" + std::to_string(c.mode)) +
+                                       R"(, {"type": "SphereCollider", "fields": {"radius": 0.05}})"),
+    }));
+    Find("Shell")->GetComponent<Rigidbody>()->SetVelocity({0, 0, 150});
+    Step(12);
+    EXPECT_EQ(Find("Shell")->GetTransform().Position().z < 5, c.stopped);
+  }
+}
+
+TEST_F(BodyTest, ContactBeginsOncePerLanding) {
+  Load(SceneJson({
+      Floor(),
+      Ent(1, "Can", {0, 1, 0}, Body() + "," + Box({0.3f, 0.3f, 0.3f}) + R"(, {"type": "ContactRecorder"})"),
+      Ent(2, "Resting", {3, 0.15f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.3f, 0.3f, 0.3f})),
+  }));
+  auto* can = Find("Can")->GetComponent<ContactRecorder>();
+  auto* floor = Find("Floor")->GetComponent<ContactRecorder>();
+  Step(120);
+  EXPECT_EQ(can->count, 1);
+  EXPECT_EQ(floor->count, 1);
+  EXPECT_EQ(can->last.entity, Find("Floor"));
+  EXPECT_EQ(can->last.rigidbody, nullptr);
+  EXPECT_EQ(floor->last.entity, Find("Can"));
+  EXPECT_EQ(floor->last.rigidbody, Find("Can")->GetComponent<Rigidbody>());
+  EXPECT_GT(can->last.normal.y, 0.9f);
+  EXPECT_LT(floor->last.normal.y, -0.9f);
+  EXPECT_LT(can->last.relativeVelocity.y, 0.0f);
+  EXPECT_NEAR(can->last.point.y, 0, 0.05f);
+  // Lifted and dropped again: one more.
+  Find("Can")->GetComponent<Rigidbody>()->SetPosition({0, 1, 0});
+  Step(120);
+  EXPECT_EQ(can->count, 2);
+  EXPECT_EQ(floor->count, 2);
+  // A script that is switched off hears nothing.
+  can->SetEnabled(false);
+  Find("Can")->GetComponent<Rigidbody>()->SetPosition({0, 1, 0});
+  Step(120);
+  EXPECT_EQ(can->count, 2);
+  EXPECT_EQ(floor->count, 3);
+}
+
+}  // namespace
