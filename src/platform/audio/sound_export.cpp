@@ -69,7 +69,8 @@ bool WriteWav(const AudioClip& clip, const std::string& path) {
 int RenderSoundsToWav(const std::string& assetsDir, const std::string& outDir) {
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
-  AudioClipLibrary& library = AudioClipLibrary::ForAssets(assetsDir);
+  // A fresh read: the export must see the files as they are now.
+  AudioClipLibrary library(assetsDir + "/sounds");
   int rc = library.Errors().empty() ? 0 : 1;
   auto names = library.Names();
   if (names.empty()) {
