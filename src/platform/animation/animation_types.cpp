@@ -2,8 +2,12 @@
 
 #include "platform/animation/animation_data.h"
 #include "platform/animation/animator.h"
+#include "platform/animation/animator_system.h"
+#include "platform/animation/particle_simulation.h"
 #include "platform/animation/particle_system.h"
 #include "platform/animation/timeline_player.h"
+#include "platform/animation/timeline_system.h"
+#include "platform/animation/tween_system.h"
 #include "platform/core/asset_database.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/type_registry.h"
@@ -19,6 +23,14 @@ std::string AssetsRoot() {
 }
 
 }  // namespace
+
+void AddAnimationSystems(World& world) {
+  if (world.GetSystem<ParticleSimulation>()) return;
+  world.GetOrAddSystem<TweenSystem>();
+  world.GetOrAddSystem<AnimatorSystem>();
+  world.GetOrAddSystem<TimelineSystem>();
+  world.GetOrAddSystem<ParticleSimulation>();
+}
 
 void RegisterAnimationTypes(TypeRegistry& registry) {
   registry.RegisterComponent<Animator>("Animator");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/animator_system.h"
+#include "platform/animation/animation_types.h"
 #include "platform/core/entity.h"
 #include "platform/core/load_error.h"
 #include "platform/core/log.h"
@@ -23,7 +24,10 @@ void Animator::Awake() {
   if (!data_ && controller_.Valid()) SetController(controller_.name);
 }
 
-void Animator::OnEnable() { GetWorld().GetOrAddSystem<AnimatorSystem>().Add(this); }
+void Animator::OnEnable() {
+  AddAnimationSystems(GetWorld());
+  GetWorld().GetSystem<AnimatorSystem>()->Add(this);
+}
 
 void Animator::OnDisable() {
   if (auto* s = GetWorld().GetSystem<AnimatorSystem>()) s->Remove(this);

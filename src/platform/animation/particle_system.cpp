@@ -7,6 +7,7 @@
 #include "platform/animation/animation_data.h"
 #include "platform/animation/particle_simulation.h"
 #include "platform/core/data_asset.h"
+#include "platform/animation/animation_types.h"
 #include "platform/core/entity.h"
 #include "platform/core/load_error.h"
 #include "platform/core/log.h"
@@ -107,7 +108,8 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  GetWorld().GetOrAddSystem<ParticleSimulation>().Add(this);
+  AddAnimationSystems(GetWorld());
+  GetWorld().GetSystem<ParticleSimulation>()->Add(this);
   if (playOnAwake_) Play();
 }
 

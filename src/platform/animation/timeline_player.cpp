@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/animation/timeline_system.h"
+#include "platform/animation/animation_types.h"
 #include "platform/core/entity.h"
 #include "platform/core/load_error.h"
 #include "platform/core/log.h"
@@ -23,7 +24,8 @@ void TimelinePlayer::Awake() {
 }
 
 void TimelinePlayer::OnEnable() {
-  GetWorld().GetOrAddSystem<TimelineSystem>().Add(this);
+  AddAnimationSystems(GetWorld());
+  GetWorld().GetSystem<TimelineSystem>()->Add(this);
   if (playOnAwake_) Play();
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/animation/animation_types.h"
 #include "platform/animation/tween.h"
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
@@ -275,7 +276,10 @@ std::vector<std::string> TweenSystem::Listing() const {
 
 namespace {
 
-TweenHandle StartOn(World& world, const TweenSpec& spec) { return world.GetOrAddSystem<TweenSystem>().Start(spec); }
+TweenHandle StartOn(World& world, const TweenSpec& spec) {
+  AddAnimationSystems(world);
+  return world.GetSystem<TweenSystem>()->Start(spec);
+}
 
 TweenHandle StartEntity(TweenKind kind, Entity* target, Vec3 to, float duration, bool snapping = false) {
   if (!target) {
