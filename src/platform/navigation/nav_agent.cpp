@@ -104,7 +104,7 @@ bool NavAgent::SetDestination(Vec3 target) {
   if (!IsLive()) return false;
   NavigationSystem* sys = System();
   // Not placed yet because the mesh is still to come: the request waits for it.
-  bool meshPending = sys && !sys->Mesh();
+  bool meshPending = sys && sys->MeshComing();
   if (!placed_ && !meshPending) return false;
   requested_ = target;
   pending_ = true;
@@ -202,24 +202,19 @@ void NavAgent::Step(float dt, const NavMesh& mesh) {
   int count = 0;
   remaining_ = StraightPath(mesh, count);
   const float toStop = remaining_ - stoppingDistance_;
-  float desired = halted_ ? 0.0f : speed_;
-  if (!halted_ && autoBraking_ && toStop > 0) desired = std::min(desired, std::sqrt(2.0f * acceleration_ * toStop));
-  if (!halted_ && toStop <= 0) {
-    // Inside the stopping distance: stand still.
+  // Halted, or inside the stopping distance: stand still. A halt stops at once so that an
+  // agent halting before a door or at a catch does not slide on into it.
+  if (halted_ || toStop <= 0) {
     currentSpeed_ = 0;
     velocity_ = {};
     return;
   }
+  float desired = speed_;
+  if (autoBraking_) desired = std::min(desired, std::sqrt(2.0f * acceleration_ * toStop));
   currentSpeed_ = MoveTowards(currentSpeed_, desired, acceleration_ * dt);
   float step = currentSpeed_ * dt;
-  bool arrived = false;
-  if (!halted_ && step >= toStop) {
-    step = toStop;
-    arrived = true;
-  } else if (halted_ && step >= remaining_) {
-    step = remaining_;
-    arrived = true;
-  }
+  const bool arrived = step >= toStop;
+  if (arrived) step = toStop;
   if (step <= 0) {
     velocity_ = {};
     return;
@@ -251,7 +246,6 @@ void NavAgent::Step(float dt, const NavMesh& mesh) {
 
   if (arrived) {
     remaining_ = std::min(remaining_, stoppingDistance_);
-    if (halted_) remaining_ = 0;
     currentSpeed_ = 0;
     velocity_ = {};
   } else {

@@ -41,7 +41,7 @@ class NavAgent : public Component {
   // Drops the path and stops at once.
   void ResetPath();
 
-  // Halting brakes to a stop and keeps the path; un-halting goes on along it.
+  // Halting stops the agent at once and keeps its path; un-halting accelerates along it again.
   bool IsStopped() const { return halted_; }
   void SetIsStopped(bool halted) { halted_ = halted; }
 

@@ -144,7 +144,11 @@ void NavigationSystem::BeforeSceneUnload() {
 void NavigationSystem::LateUpdate(float dt) {
   if (agents_.empty()) return;
   const NavMesh* mesh = EnsureMesh();
-  if (!mesh) return;
+  if (!mesh) {
+    // No mesh will come for this scene: requests made while waiting for it fail.
+    for (NavAgent* a : agents_) a->pending_ = false;
+    return;
+  }
   for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->Step(dt, *mesh);
 }
 

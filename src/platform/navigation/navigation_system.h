@@ -59,6 +59,8 @@ class NavigationSystem final : public System {
   void Register(NavAgent* agent);
   void Unregister(NavAgent* agent);
   bool Install(std::unique_ptr<NavMesh> mesh);
+  // No mesh yet, and no bake tried for this scene.
+  bool MeshComing() const { return !mesh_ && !bakeTried_; }
 
   std::unique_ptr<NavMesh> mesh_;
   // Live agents, registered while enabled.

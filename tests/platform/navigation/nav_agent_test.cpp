@@ -88,6 +88,10 @@ TEST_F(NavAgentTest, WalksThroughTheDoorwayAndArrives) {
     while (!Arrived(*a) && frames < 900) {
       Step();
       ++frames;
+      // Arrived in the very frame it reaches its stopping point, not a frame later.
+      if (a->RemainingDistance() <= c.stoppingDistance) {
+        EXPECT_TRUE(Arrived(*a)) << "frame " << frames;
+      }
       shrinking = shrinking && a->RemainingDistance() <= last;
       last = a->RemainingDistance();
       clear = clear && ClearOfDivider(Pos(*a));
@@ -142,7 +146,10 @@ TEST_F(NavAgentTest, HaltKeepsThePathAndResumes) {
   Step(40);
   ASSERT_GT(a->Velocity().Length(), 1.0f);
   a->SetIsStopped(true);
-  Step(60);
+  // Stops at once, where it stood.
+  Vec3 at = Pos(*a);
+  Step();
+  EXPECT_EQ(Pos(*a), at);
   EXPECT_TRUE(a->IsStopped());
   EXPECT_TRUE(a->HasPath());
   EXPECT_EQ(a->Velocity(), Vec3{});
@@ -174,6 +181,8 @@ TEST_F(NavAgentTest, SwitchingOffAndOnClearsTheHaltAndThePath) {
   EXPECT_FALSE(a->HasPath());
   EXPECT_EQ(a->Velocity(), Vec3{});
   EXPECT_FALSE(a->SetDestination({3, 0, 3}));
+  // Halted again while off (the catch and the reset may come in either order).
+  a->SetIsStopped(true);
   a->GetTransform().SetPosition({2, 0, 2});
   Step(3);
   EXPECT_EQ(Pos(*a), (Vec3{2, 0, 2}));
