@@ -1,6 +1,6 @@
 // ComponentList: the live components one animation system steps, in the order they became
 // live. Removal while the list is being walked leaves a hole that is closed afterwards, so a
-// hook that disables a component (an animation event, say) is safe.
+// hook that disables a component (an animation event, say) is safe. Standard library only.
 #pragma once
 
 #include <algorithm>

@@ -217,6 +217,37 @@ TEST_F(AnimatorTest, BadControllerFilesFailTheSceneLoadWithTheirPlace) {
   }
 }
 
+// An operation that switches its own animator off in the middle of the events of a frame.
+class SwitchOff final : public Script {
+ public:
+  SwitchOff() {
+    RegisterEvent("Attack_Effect", [this](float) {
+      ++calls;
+      GetEntity().GetComponent<Animator>()->SetEnabled(false);
+    });
+    RegisterEvent("Attack_Axe_Sound_Effect", [this](float) { ++calls; });
+  }
+  int calls = 0;
+};
+
+TEST_F(AnimatorTest, EventThatSwitchesTheAnimatorOffEndsItsFrame) {
+  TypeRegistry::Global().RegisterComponent<SwitchOff>("SwitchOff");
+  assets.Write("animations/off.controller.json", R"({
+    "clips": {"A": {"length": 1, "curves": [{"path": "Body", "position": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}],
+                    "events": [{"time": 0.5, "function": "Attack_Effect"}, {"time": 0.5, "function": "Attack_Axe_Sound_Effect"}]}},
+    "states": [{"name": "A", "clip": "A"}]})");
+  Animator* anim = Load(EnemyScene("off", R"({"type": "SwitchOff"})"));
+  auto* probe = world->GetScene().FindByName("Enemy")->GetComponent<SwitchOff>();
+  Entity* body = world->GetScene().FindByName("Body");
+  StepFor(*world, 0.5f);
+  EXPECT_FALSE(anim->Enabled());
+  EXPECT_EQ(probe->calls, 1);
+  float y = body->GetTransform().LocalPosition().y;
+  StepFor(*world, 1);
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, y);
+}
+
 TEST_F(AnimatorTest, UnknownParameterIsIgnoredWithAWarning) {
   Animator* anim = Load(EnemyScene("enemy"));
   LogCapture log;
