@@ -1,0 +1,39 @@
+#include "platform/ui/dropdown.h"
+
+#include "platform/core/fields.h"
+#include "platform/ui/text_label.h"
+
+namespace Platform {
+
+void Dropdown::Fields(FieldVisitor& v) {
+  v("options", options_);
+  v("value", value_);
+  v("captionText", caption_);
+  v("itemFontSize", itemFontSize_);
+  SetValue(value_);
+}
+
+void Dropdown::SetValue(int v) {
+  if (options_.empty()) {
+    value_ = v < 0 ? 0 : v;
+    return;
+  }
+  value_ = Clamp(v, 0, static_cast<int>(options_.size()) - 1);
+}
+
+void Dropdown::SetOptions(std::vector<std::string> options) {
+  options_ = std::move(options);
+  SetValue(value_);
+  if (options_.empty()) open_ = false;
+}
+
+void Dropdown::OnPointerClick(const PointerEventData&) { SetOpen(!open_); }
+
+void Dropdown::SyncVisuals() {
+  if (TextLabel* c = caption_.Get()) {
+    const std::string& want = value_ >= 0 && value_ < static_cast<int>(options_.size()) ? options_[static_cast<size_t>(value_)] : std::string();
+    if (c->Text() != want) c->SetText(want);
+  }
+}
+
+}  // namespace Platform

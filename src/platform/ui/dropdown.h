@@ -1,0 +1,42 @@
+// Dropdown: a choice among a list of option texts. A click opens the list under the
+// dropdown's rectangle (drawn on top of every canvas); a press on an option picks it, a press
+// anywhere else closes the list. The caption label, when set, shows the chosen option.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/script.h"
+
+namespace Platform {
+
+class TextLabel;
+
+class Dropdown final : public Script {
+ public:
+  void Fields(FieldVisitor& v) override;
+  void OnPointerClick(const PointerEventData& e) override;
+  void OnDisable() override { open_ = false; }
+
+  int Value() const { return value_; }
+  // Clamped to the options (kept as given while there are none).
+  void SetValue(int v);
+  const std::vector<std::string>& Options() const { return options_; }
+  void SetOptions(std::vector<std::string> options);
+  bool Open() const { return open_; }
+  void SetOpen(bool open) { open_ = open && !options_.empty(); }
+
+  void SyncVisuals();
+  TextLabel* Caption() const { return caption_.Get(); }
+  int ItemFontSize() const { return itemFontSize_; }
+
+ private:
+  std::vector<std::string> options_;
+  int value_ = 0;
+  Ref<TextLabel> caption_;
+  int itemFontSize_ = 24;
+  bool open_ = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,47 @@
+// Slider: a value between minValue and maxValue set by pressing and dragging across the
+// slider's rectangle (left to right). The fill rectangle's right anchor and the handle's
+// anchors follow the value. Needs a raycast-target image on itself or a child.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/script.h"
+
+namespace Platform {
+
+class RectTransform;
+
+class Slider final : public Script {
+ public:
+  void Fields(FieldVisitor& v) override;
+  void Update() override;
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+
+  float Value() const { return value_; }
+  void SetValue(float v);
+  float MinValue() const { return minValue_; }
+  float MaxValue() const { return maxValue_; }
+  void SetRange(float minValue, float maxValue);
+  bool WholeNumbers() const { return wholeNumbers_; }
+  float NormalizedValue() const;
+  bool Dragging() const { return pointerId_ != kNoPointer; }
+
+  // Moves the fill and the handle to the value (called by the UI before each layout).
+  void SyncVisuals();
+
+ private:
+  static constexpr int kNoPointer = -1000;
+  void SetFromScreen(Vec2 p);
+
+  float minValue_ = 0;
+  float maxValue_ = 1;
+  float value_ = 0;
+  bool wholeNumbers_ = false;
+  bool interactable_ = true;
+  Ref<RectTransform> fillRect_;
+  Ref<RectTransform> handleRect_;
+  int pointerId_ = kNoPointer;
+};
+
+}  // namespace Platform
