@@ -20,8 +20,13 @@ void AnimatorSystem::LateUpdate(float dt) {
   live_.ForEach([dt](Animator* a) { a->Advance(dt); });
 }
 
-void Animator::Awake() {
-  if (!data_ && controller_.Valid()) SetController(controller_.name);
+void Animator::Awake() { EnsureLoaded(); }
+
+void Animator::EnsureLoaded() const {
+  if (data_ || loadTried_ || !controller_.Valid() || !IsAlive()) return;
+  auto* self = const_cast<Animator*>(this);
+  self->loadTried_ = true;
+  self->SetController(controller_.name);
 }
 
 void Animator::OnEnable() {
@@ -35,6 +40,7 @@ void Animator::OnDisable() {
 
 bool Animator::SetController(const std::string& name) {
   controller_.name = name;
+  loadTried_ = true;
   try {
     SetController(AnimationData::LoadController(GetWorld().Assets().Root(), name));
     return true;
@@ -59,6 +65,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 int Animator::Parameter(const std::string& name, const char* use) const {
+  EnsureLoaded();
   int i = data_ ? data_->FindParameter(name) : -1;
   if (i < 0 && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
     warned_.push_back(name);
@@ -90,6 +97,7 @@ void Animator::ResetTrigger(const std::string& name) {
 
 const std::string& Animator::CurrentStateName() const {
   static const std::string none;
+  EnsureLoaded();
   if (!data_ || state_ < 0) return none;
   return data_->states[static_cast<size_t>(state_)].name;
 }

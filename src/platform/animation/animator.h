@@ -35,7 +35,10 @@ class Animator final : public Component {
   // A controller built elsewhere (tests, tools).
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const std::string& ControllerName() const { return controller_.name; }
-  const AnimatorController* Controller() const { return data_.get(); }
+  const AnimatorController* Controller() const {
+    EnsureLoaded();
+    return data_.get();
+  }
 
   // Unknown parameter names are reported once and otherwise ignored.
   void SetBool(const std::string& name, bool value);
@@ -57,6 +60,9 @@ class Animator final : public Component {
   bool CheckEvents();
 
  private:
+  // The controller loads on first need, so scripts may set parameters in their own Awake
+  // before this component's Awake has run.
+  void EnsureLoaded() const;
   int Parameter(const std::string& name, const char* use) const;
   void EnterState(int state);
   bool ConditionsHold(const AnimatorTransition& t) const;
@@ -68,6 +74,7 @@ class Animator final : public Component {
 
   AssetName<AssetKind::Animator> controller_;
   std::shared_ptr<const AnimatorController> data_;
+  bool loadTried_ = false;
   std::vector<char> values_;
   // Per clip, per curve: the child the curve poses (null when the path names none).
   std::vector<std::vector<Ref<Entity>>> targets_;

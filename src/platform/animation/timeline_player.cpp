@@ -19,8 +19,13 @@ void TimelineSystem::LateUpdate(float dt) {
   live_.ForEach([dt](TimelinePlayer* p) { p->Advance(dt); });
 }
 
-void TimelinePlayer::Awake() {
-  if (!data_ && timeline_.Valid()) SetTimeline(timeline_.name);
+void TimelinePlayer::Awake() { EnsureLoaded(); }
+
+void TimelinePlayer::EnsureLoaded() const {
+  if (data_ || loadTried_ || !timeline_.Valid() || !IsAlive()) return;
+  auto* self = const_cast<TimelinePlayer*>(this);
+  self->loadTried_ = true;
+  self->SetTimeline(timeline_.name);
 }
 
 void TimelinePlayer::OnEnable() {
@@ -35,6 +40,7 @@ void TimelinePlayer::OnDisable() {
 
 bool TimelinePlayer::SetTimeline(const std::string& name) {
   timeline_.name = name;
+  loadTried_ = true;
   try {
     SetTimeline(AnimationData::LoadTimeline(GetWorld().Assets().Root(), name));
     return true;
@@ -91,6 +97,7 @@ void TimelinePlayer::Bind() {
 }
 
 void TimelinePlayer::Play() {
+  EnsureLoaded();
   if (!data_) {
     Log::Error("TimelinePlayer on \"" + GetEntity().Name() + "\": Play without a timeline");
     return;

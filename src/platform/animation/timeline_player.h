@@ -43,7 +43,10 @@ class TimelinePlayer final : public Component {
   void Stop();
   bool IsPlaying() const { return playing_; }
   // Seconds; 0 without a timeline.
-  float Duration() const { return data_ ? data_->duration : 0.0f; }
+  float Duration() const {
+    EnsureLoaded();
+    return data_ ? data_->duration : 0.0f;
+  }
   float Time() const { return time_; }
   const std::string& LastError() const { return lastError_; }
 
@@ -57,6 +60,9 @@ class TimelinePlayer final : public Component {
     Vec3 position;
     Quat rotation;
   };
+  // The timeline loads on first need, so other scripts may ask for its duration in their
+  // own Awake.
+  void EnsureLoaded() const;
   Entity* Resolve(const std::string& path) const;
   void Bind();
   void Evaluate(float time);
@@ -66,6 +72,7 @@ class TimelinePlayer final : public Component {
   bool playOnAwake_ = false;
   bool loop_ = false;
   std::shared_ptr<const TimelineAsset> data_;
+  bool loadTried_ = false;
   std::vector<Bound> bound_;
   float time_ = 0;
   bool playing_ = false;

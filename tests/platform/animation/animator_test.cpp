@@ -248,6 +248,21 @@ TEST_F(AnimatorTest, EventThatSwitchesTheAnimatorOffEndsItsFrame) {
   EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, y);
 }
 
+// Listed before the Animator, so its Awake runs first.
+class WalkAtOnce final : public Script {
+ public:
+  void Awake() override { GetEntity().GetComponent<Animator>()->SetBool("isWalk", true); }
+};
+
+TEST_F(AnimatorTest, ScriptsMaySetParametersBeforeTheAnimatorIsAwake) {
+  TypeRegistry::Global().RegisterComponent<WalkAtOnce>("WalkAtOnce");
+  LogCapture log;
+  Animator* anim = Load(EnemyScene("enemy", R"({"type": "WalkAtOnce"})"));
+  world->Step(kFrame);
+  EXPECT_EQ(anim->CurrentStateName(), "Walk");
+  EXPECT_EQ(log.All().find("unknown parameter"), std::string::npos) << log.All();
+}
+
 TEST_F(AnimatorTest, UnknownParameterIsIgnoredWithAWarning) {
   Animator* anim = Load(EnemyScene("enemy"));
   LogCapture log;
