@@ -111,6 +111,9 @@ struct CharacterBody::Sweeper {
   int hitCount = 0;
   bool landedWalkable = false;
   bool landedSteep = false;
+  bool sideBlocked = false;  // the slide hit something it could not climb
+  Vec3 moveDir;              // horizontal direction of the move, or zero
+  float stepTop = 0;         // highest edge a step may stand on: the foot's start + step offset
 
   struct Result {
     bool hit = false;
@@ -160,8 +163,13 @@ struct CharacterBody::Sweeper {
   bool EdgeOfWalkable(const Result& r, Vec3 center) {
     Vec3 toAxis(center.x - r.point.x, 0, center.z - r.point.z);
     float len = toAxis.Length();
-    if (len < 1e-4f) return false;
-    Vec3 origin = r.point + toAxis * (0.02f / len) + Vec3(0, 0.05f, 0);
+    if (len > 1e-4f && WalkableBelow(r.point + toAxis * (0.02f / len))) return true;
+    // Walking onto a step: the edge ahead holds us once its top is walkable and low enough.
+    return moveDir.SqrLength() > 0 && r.point.y <= stepTop && WalkableBelow(r.point + moveDir * 0.02f);
+  }
+
+  bool WalkableBelow(Vec3 point) {
+    Vec3 origin = point + Vec3(0, 0.05f, 0);
     FilteredRayCallback cb;
     cb.mask = LayerMask::All();
     cb.hitTriggers = false;
@@ -211,6 +219,7 @@ struct CharacterBody::Sweeper {
       pos += dir * travel;
       Record(r, pos);
       Vec3 n = r.normal;
+      if (!Walkable(n)) sideBlocked = true;
       if (wallsForSteep && !Walkable(n)) {
         n.y = 0;
         if (n.SqrLength() < 1e-8f) return;
@@ -337,37 +346,55 @@ CollisionFlags CharacterBody::Move(Vec3 delta) {
     new (capsule) btCapsuleShape(r, 2 * half);
   }
 
-  Hit hits[kMaxHitsPerMove];
+  Hit hits[2][kMaxHitsPerMove];
   Sweeper s{*this, pw.GetImpl(), rec->object.get(), capsule, std::max(skinWidth_, 0.001f),
-            std::cos(slopeLimit_ * kDeg2Rad), half, r, kCollisionNone, hits};
+            std::cos(slopeLimit_ * kDeg2Rad), half, r, kCollisionNone, hits[0], 0, false, false, false, {}, 0};
 
   const Vec3 start = WorldCenter();
   Vec3 pos = start;
   s.Depenetrate(pos);
+  int chosen = 0;
   if (delta.Length() >= minMoveDistance_) {
     Vec3 horizontal(delta.x, 0, delta.z);
     float up = std::max(delta.y, 0.0f);
     float down = std::max(-delta.y, 0.0f);
     bool stepping = horizontal.SqrLength() > 1e-12f && stepOffset_ > 0;
-    Vec3 before = pos;
-    CollisionFlags flagsBefore = s.flags;
-    int hitsBefore = s.hitCount;
-
-    float climbed = s.Up(pos, up + (stepping ? stepOffset_ : 0.0f));
-    float stepUsed = std::max(climbed - up, 0.0f);
-    if (climbed < up - 1e-4f) s.flags |= kCollisionAbove;
-    s.Slide(pos, horizontal, true);
-    s.Down(pos, stepUsed + down);
-    // A step that lands on a steep slope (or nowhere lower than a ledge would allow) is
-    // undone; the move runs again without it so slopes cannot be climbed by stepping.
-    if (stepping && stepUsed > 0 && s.landedSteep && pos.y > before.y + 1e-3f) {
-      pos = before;
+    s.moveDir = horizontal.SqrLength() > 1e-12f ? horizontal.Normalized() : Vec3{};
+    const Vec3 before = pos;
+    const CollisionFlags flagsBefore = s.flags;
+    s.stepTop = before.y - half - r + stepOffset_ + 1e-3f;
+    // One pass: up (with the step allowance), along, then down by as much again.
+    auto pass = [&](bool withStep, int slot) {
+      s.hits = hits[slot];
+      s.hitCount = 0;
       s.flags = flagsBefore;
-      s.hitCount = hitsBefore;
-      s.Up(pos, up);
-      if (pos.y < before.y + up - 1e-4f) s.flags |= kCollisionAbove;
-      s.Slide(pos, horizontal, true);
-      s.Down(pos, down);
+      s.sideBlocked = false;
+      Vec3 p = before;
+      float climbed = s.Up(p, up + (withStep ? stepOffset_ : 0.0f));
+      float stepUsed = std::max(climbed - up, 0.0f);
+      if (climbed < up - 1e-4f) s.flags |= kCollisionAbove;
+      s.Slide(p, horizontal, true);
+      s.Down(p, stepUsed + down);
+      return p;
+    };
+    pos = pass(stepping, 0);
+    if (stepping && (s.sideBlocked || s.landedSteep)) {
+      // The step may be what blocked us (a low ceiling) or what lifted us onto a steep slope:
+      // compare with the plain move and keep the better one.
+      Vec3 stepped = pos;
+      CollisionFlags steppedFlags = s.flags;
+      int steppedHits = s.hitCount;
+      bool climbedSteep = s.landedSteep && stepped.y > before.y + 1e-3f;
+      Vec3 plain = pass(false, 1);
+      auto progress = [&](Vec3 p) { return Dot(p - before, s.moveDir); };
+      if (climbedSteep || progress(plain) > progress(stepped) + 1e-4f) {
+        pos = plain;
+        chosen = 1;
+      } else {
+        pos = stepped;
+        s.flags = steppedFlags;
+        s.hitCount = steppedHits;
+      }
     }
   }
 
@@ -376,11 +403,12 @@ CollisionFlags CharacterBody::Move(Vec3 delta) {
   pw.Bullet().updateSingleAabb(rec->object.get());
   rec->poseStamp = PoseStamp(GetEntity());
 
+  // Hits are heard before the velocity and flags of this move replace the last ones.
+  Deliver(hits[chosen], s.hitCount, delta);
   float dt = GetWorld().GetTime().DeltaTime();
   velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
   grounded_ = (s.flags & kCollisionBelow) != 0;
   lastFlags_ = s.flags;
-  Deliver(hits, s.hitCount, delta);
   return s.flags;
 }
 
