@@ -167,8 +167,6 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
   for (long k = first; k <= last; ++k)
     for (const ClipEvent& ev : clip.events) {
       if (!IsLive()) return;
-      // An event at the very end of a loop is the same moment as one at the next start.
-      if (ev.time >= len && k > first) continue;
       double t = ev.time + static_cast<double>(k) * len;
       if ((inclusiveStart ? t >= from : t > from) && t <= to) Invoke(ev);
     }

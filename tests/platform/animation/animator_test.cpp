@@ -248,6 +248,20 @@ TEST_F(AnimatorTest, EventThatSwitchesTheAnimatorOffEndsItsFrame) {
   EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, y);
 }
 
+TEST_F(AnimatorTest, LoopingEventsFireEveryCycleEvenWithinOneLongFrame) {
+  assets.Write("animations/fast.controller.json", R"({
+    "clips": {"Spin": {"loop": true, "length": 0.125,
+                       "events": [{"time": 0, "function": "Attack_Effect"}, {"time": 0.125, "function": "_Override_Speed"}]}},
+    "states": [{"name": "Spin", "clip": "Spin"}]})");
+  Load(EnemyScene("fast"));
+  world->Step(0.25f);
+  EXPECT_EQ(CallsOf("Attack_Effect"), 3);    // at 0, 0.125 and 0.25
+  EXPECT_EQ(CallsOf("_Override_Speed"), 2);  // at the end of each of the two cycles
+  world->Step(0.125f);
+  EXPECT_EQ(CallsOf("Attack_Effect"), 4);
+  EXPECT_EQ(CallsOf("_Override_Speed"), 3);
+}
+
 // Listed before the Animator, so its Awake runs first.
 class WalkAtOnce final : public Script {
  public:
