@@ -1,0 +1,1 @@
+#include "game/ads/ad_manager.h"

@@ -1,0 +1,1 @@
+#include "game/escape/garage_shutter.h"

@@ -1,0 +1,1 @@
+#include "game/escape/main_door_controller.h"

@@ -1,0 +1,1 @@
+#include "game/player/crouch_key.h"

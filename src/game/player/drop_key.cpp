@@ -1,0 +1,1 @@
+#include "game/player/drop_key.h"

@@ -1,0 +1,1 @@
+#include "game/player/fire_key.h"

@@ -1,0 +1,39 @@
+#include "game/player/touch_pad.h"
+
+#include "platform/device/screen.h"
+#include "platform/input/input.h"
+
+namespace Com::Vostrane::InputSystem {
+
+using namespace Platform;
+
+void TouchPad::Start() {
+  leftFingerId = -1;
+  rightFingerId = -1;
+  halfScreenWidth = static_cast<float>(Screen::Width() / 2);
+}
+
+void TouchPad::Update() {
+  const int count = Input::TouchCount();
+  for (int i = 0; i < count; ++i) {
+    const Touch t = Input::GetTouch(i);
+    switch (t.phase) {
+      case TouchPhase::Began:
+        // Only a beginning touch can become the look finger; others are ignored for good.
+        if (t.position.x > halfScreenWidth && rightFingerId == -1) rightFingerId = t.fingerId;
+        break;
+      case TouchPhase::Moved:
+        if (t.fingerId == rightFingerId) lookInput = t.deltaPosition;
+        break;
+      case TouchPhase::Stationary:
+        if (t.fingerId == rightFingerId) lookInput = Vec2{0, 0};
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        if (t.fingerId == rightFingerId) rightFingerId = -1;
+        break;
+    }
+  }
+}
+
+}  // namespace Com::Vostrane::InputSystem

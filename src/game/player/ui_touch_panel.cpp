@@ -1,0 +1,1 @@
+#include "game/player/ui_touch_panel.h"

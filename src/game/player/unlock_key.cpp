@@ -1,0 +1,1 @@
+#include "game/player/unlock_key.h"
