@@ -2,6 +2,29 @@
 // child transforms and events), clips on their own, and timelines, read from
 // assets/animations/. Parsed files are shared and kept while their text is unchanged.
 // Depends on core (math, LoadError); JSON stays inside the .cpp.
+//
+// <name>.controller.json:
+//   {"parameters": {"isWalk": "bool", "isFire": "trigger"},
+//    "clips": {"Walk": {"loop": true, "length": 1,
+//                       "curves": [{"path": "Model/Arm", "position": [[0, [0, 0, 0]], [0.5, [0, 1, 0]]],
+//                                   "rotation": [[0, [0, 0, 0]]], "scale": [[0, [1, 1, 1]]]}],
+//                       "events": [{"time": 0.25, "function": "_Override_Speed", "floatArg": 1.5},
+//                                  {"time": 0, "function": "Shotgun_Flash._Play_Particle_Effect"}]}},
+//    "states": [{"name": "Idle"}, {"name": "Walk", "clip": "Walk", "speed": 1}],
+//    "defaultState": "Idle",
+//    "transitions": [{"from": "*", "to": "Walk", "conditions": ["isWalk", "!isJog"]},
+//                    {"from": "Walk", "to": "Idle", "exitTime": 1}]}
+//   A state's clip not in "clips" comes from <clip>.clip.json (one clip object). Keys are
+//   [time, [x, y, z]] in ascending time; rotations are Euler degrees. "from": "*" (the
+//   default) is any state. A condition is a parameter name (bool true, trigger set) or "!name"
+//   (bool false); "exitTime" is the source clip's normalized time. Triggers are used up by the
+//   transition that fires on them.
+// <name>.timeline.json:
+//   {"duration": 3,
+//    "tracks": [{"entity": "Player/Main Camera", "space": "local",
+//                "position": [[0, [0, 0.4, 0]], [3, [0, 1.6, 0]]], "rotation": [[0, [-70, 0, 0]]]},
+//               {"entity": "Sheet", "active": [[0.5, 1.0]], "after": "inactive"}]}
+//   "duration" defaults to the last key; "after" is leave, active, inactive or revert.
 #pragma once
 
 #include <memory>
