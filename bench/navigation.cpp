@@ -2,10 +2,12 @@
 // agents, and a chasing agent that asks for a new path every frame).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/core/entity.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_mesh.h"
@@ -43,8 +45,8 @@ NavGeometry House() {
     for (int r = 0; r < rows; ++r) {
       float x0 = c * w, z0 = r * d;
       g.AddBox({x0 + 1.2f, 0.4f, z0 + 1.2f}, {0.6f, 0.4f, 0.5f}, NavArea::Obstacle);     // table
-      g.AddBox({x0 + w - 0.6f, 1.0f, z0 + d / 2}, {0.3f, 1.0f, 0.8f}, NavArea::Obstacle);  // cupboard
-      g.AddBox({x0 + w / 2, 0.25f, z0 + d - 0.7f}, {0.9f, 0.25f, 0.4f}, NavArea::Obstacle);  // bed
+      g.AddBox({x0 + w - 0.6f, 1.0f, z0 + 1.0f}, {0.3f, 1.0f, 0.8f}, NavArea::Obstacle);  // cupboard
+      g.AddBox({x0 + 1.5f, 0.25f, z0 + d - 0.7f}, {0.9f, 0.25f, 0.4f}, NavArea::Obstacle);  // bed
     }
   return g;
 }
@@ -67,7 +69,7 @@ void BM_BakeHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeHouse)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Far-apart points the walkers go between, room to room.
+// Far-apart points (room centres and doorway sides) the walkers go between, room to room.
 const Vec3 kPoints[] = {{2, 0, 2.5f}, {21, 0, 13}, {20, 0, 2.5f}, {3, 0, 13}, {12.5f, 0, 8}, {9, 0, 3}};
 
 struct Walkers {
@@ -86,12 +88,14 @@ struct Walkers {
       next.push_back((i + 1) % 6);
     }
   }
+  int sent = 0;
   void SendOnArrival() {
     for (size_t i = 0; i < agents.size(); ++i) {
       NavAgent* a = agents[i];
       if (!a->PathPending() && a->RemainingDistance() <= a->StoppingDistance() &&
           (!a->HasPath() || a->Velocity().SqrLength() == 0)) {
         a->SetDestination(kPoints[next[i]]);
+        ++sent;
         next[i] = (next[i] + 1) % 6;
       }
     }
@@ -105,6 +109,8 @@ void BM_AgentsWalking(benchmark::State& state) {
     w.nav->LateUpdate(1.0f / 60);
   }
   state.counters["agents"] = static_cast<double>(state.range(0));
+  // Trips walked (each several seconds of game time), to show the agents really move.
+  state.counters["trips"] = w.sent;
 }
 BENCHMARK(BM_AgentsWalking)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
@@ -112,17 +118,25 @@ BENCHMARK(BM_AgentsWalking)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 void BM_AgentChasing(benchmark::State& state) {
   Walkers w(1);
   NavAgent* a = w.agents[0];
-  int frame = 0;
+  int frame = 0, withPath = 0;
   for (auto _ : state) {
     // The quarry circles in the far room.
     float t = static_cast<float>(frame++) * 0.02f;
     a->SetDestination({20 + 1.5f * std::sin(t), 0, 13 + 1.0f * std::cos(t)});
     w.nav->LateUpdate(1.0f / 60);
+    withPath += a->HasPath() ? 1 : 0;
     if (a->RemainingDistance() < 1.0f) a->Warp(kPoints[0]);
   }
+  state.counters["with_path"] = static_cast<double>(withPath) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AgentChasing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Platform::Log::SetEchoToStderr(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
