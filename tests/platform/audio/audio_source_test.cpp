@@ -8,6 +8,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
 #include "platform/core/entity.h"
+#include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 
@@ -234,6 +235,29 @@ TEST(AudioSceneFile, MisspeltClipFailsTheLoadWithItsPlace) {
   EXPECT_TRUE(world.LoadSceneFromText(R"({"entities": [{"id": 7, "name": "Door",
     "components": [{"type": "AudioSource", "fields": {"clip": "door_creak"}}]}]})", "doors.json"))
       << world.LastError();
+}
+
+TEST(AudioOutputChoice, WindowedWorldWithoutASoundDeviceFallsBackToSilenceWithOneLine) {
+  RegisterAudioTypes(TypeRegistry::Global());
+  std::vector<std::string> lines;
+  Log::SetSink([&](const std::string& line) { lines.push_back(line); });
+  WorldOptions options;
+  options.headless = false;
+  World world{options};
+  AudioSystem& audio = world.GetOrAddSystem<AudioSystem>();
+  Log::SetSink(nullptr);
+  if (audio.BackendKind() == AudioBackendKind::Device) GTEST_SKIP() << "this machine has a sound device";
+  EXPECT_EQ(audio.BackendKind(), AudioBackendKind::Silent);
+  int audioLines = 0;
+  for (const auto& l : lines) audioLines += l.find("audio:") != std::string::npos;
+  EXPECT_EQ(audioLines, 1);
+
+  // Silent, it still keeps time; and the output cannot be swapped under a playing sound.
+  AudioSource* s = AudioSource::PlayClipAtPoint(world, AudioClipName{"ui_click_1"}, Vec3{});
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(audio.UseBackend(AudioBackendKind::Loopback));
+  for (int i = 0; i < 10; ++i) world.Step(kFrame);
+  EXPECT_EQ(world.GetScene().FindByName("One shot audio"), nullptr);
 }
 
 // The loopback output mixes for real, one frame of samples per game frame.
