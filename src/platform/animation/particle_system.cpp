@@ -150,26 +150,29 @@ void ParticleSystem::Stop(bool clear) {
   if (clear) particles_.clear();
 }
 
-Vec3 ParticleSystem::ToWorld(Vec3 p) const { return emitter_.worldSpace ? p : GetTransform().TransformPoint(p); }
 
 void ParticleSystem::Emit(int count) {
   Random& rng = GetWorld().GetRandom();
   const ParticleEmitter& em = emitter_;
   const Transform& tr = GetTransform();
+  if (count <= 0) return;
+  const bool sphere = em.shape == "sphere", cone = em.shape == "cone", box = em.shape == "box";
+  const Mat4 toWorld = tr.LocalToWorld();
+  const Quat rotation = tr.Rotation();
   for (int n = 0; n < count; ++n) {
     if (static_cast<int>(particles_.size()) >= em.maxParticles) return;
     Vec3 pos{}, dir = Vec3::Forward();
-    if (em.shape == "sphere") {
+    if (sphere) {
       float z = rng.Range(-1.0f, 1.0f), phi = rng.Range(0.0f, 2 * kPi);
       float s = std::sqrt(std::max(0.0f, 1 - z * z));
       dir = {s * std::cos(phi), s * std::sin(phi), z};
       pos = dir * (em.radius * std::cbrt(rng.Value()));
-    } else if (em.shape == "cone") {
+    } else if (cone) {
       float theta = rng.Range(0.0f, em.angle) * kDeg2Rad, phi = rng.Range(0.0f, 2 * kPi);
       dir = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
       float r = em.radius * std::sqrt(rng.Value());
       pos = {r * std::cos(phi), r * std::sin(phi), 0};
-    } else if (em.shape == "box") {
+    } else if (box) {
       pos = {rng.Range(-0.5f, 0.5f) * em.boxSize.x, rng.Range(-0.5f, 0.5f) * em.boxSize.y,
              rng.Range(-0.5f, 0.5f) * em.boxSize.z};
     }
@@ -178,8 +181,8 @@ void ParticleSystem::Emit(int count) {
     float speed = rng.Range(em.speed.x, em.speed.y);
     p.size = rng.Range(em.size.x, em.size.y);
     if (em.worldSpace) {
-      p.position = tr.TransformPoint(pos);
-      p.velocity = tr.TransformDirection(dir) * speed;
+      p.position = toWorld.MultiplyPoint(pos);
+      p.velocity = rotation * dir * speed;
     } else {
       p.position = pos;
       p.velocity = dir * speed;
@@ -228,11 +231,14 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::CollectBillboards(std::vector<ParticleBillboard>& out) const {
+  if (particles_.empty()) return;
+  const bool local = !emitter_.worldSpace;
+  const Mat4 toWorld = local ? GetTransform().LocalToWorld() : Mat4::Identity();
   for (const Particle& p : particles_) {
     float f = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f;
     Color k = emitter_.ColorAt(f);
     Color c = emitter_.startColor;
-    out.push_back(ParticleBillboard{ToWorld(p.position), p.size * Lerp(emitter_.sizeOverLife.x, emitter_.sizeOverLife.y, f),
+    out.push_back(ParticleBillboard{local ? toWorld.MultiplyPoint(p.position) : p.position, p.size * Lerp(emitter_.sizeOverLife.x, emitter_.sizeOverLife.y, f),
                                     Color{c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a}});
   }
 }

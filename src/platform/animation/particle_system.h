@@ -81,7 +81,6 @@ class ParticleSystem final : public Component {
 
  private:
   void Emit(int count);
-  Vec3 ToWorld(Vec3 p) const;
 
   bool playOnAwake_ = true;
   AssetName<AssetKind::Particle> emitterFile_;

@@ -86,6 +86,25 @@ TEST_F(ParticleTest, ColourAndSizeFollowTheParticlesLife) {
   EXPECT_NEAR(out[0].color.a, 0.4f, 0.01f);
 }
 
+TEST_F(ParticleTest, LocalParticlesFollowTheEntityWorldParticlesStay) {
+  struct Case {
+    const char* space;
+    Vec3 expected;
+  } cases[] = {{"false", {4, 2, 3}}, {"true", {1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space);
+    ParticleSystem* ps = Load(SceneWith(std::string(R"({"emitter": {"rate": 0, "speed": [0, 0], "shape": "point",
+        "lifetime": [5, 5], "bursts": [{"time": 0, "count": 1}], "worldSpace": )") + c.space + "}}"));
+    world->Step(kFrame);
+    ps->GetEntity().GetTransform().SetPosition({4, 2, 3});
+    world->Step(kFrame);
+    std::vector<ParticleBillboard> out;
+    ps->CollectBillboards(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_LT(Distance(out[0].position, c.expected), 1e-5f);
+  }
+}
+
 TEST_F(ParticleTest, ClonedTemplatePlaysAndEmitsWhereTheCloneStands) {
   assets.Write("particles/blast.particle.json",
                R"({"fields": {"looping": false, "duration": 1, "rate": 0, "bursts": [{"time": 0, "count": 20}],
