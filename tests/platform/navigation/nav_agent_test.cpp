@@ -340,4 +340,29 @@ TEST_F(NavAgentTest, GuideSegmentsFollowThePath) {
   EXPECT_GT(all.size(), paths.size());
 }
 
+TEST_F(NavAgentTest, PauseFreezesItAndAMovedEntityTakesItAlong) {
+  NavAgent* a = Load({1.5f, 0, 1});
+  a->SetDestination({10.5f, 0, 1});
+  Step(20);
+  // Time scale 0: the path is still answered, but nothing moves.
+  world.GetTime().SetTimeScale(0);
+  Vec3 frozen = Pos(*a);
+  a->SetDestination({10.5f, 0, 5});
+  Step(30);
+  EXPECT_FALSE(a->PathPending());
+  EXPECT_TRUE(a->HasPath());
+  EXPECT_EQ(Pos(*a), frozen);
+  world.GetTime().SetTimeScale(1);
+  Step();
+  EXPECT_GT(Distance(Pos(*a), frozen), 0.0f);
+
+  // A script that moves the entity itself: the agent goes on from there to the same place.
+  a->GetTransform().SetPosition({9, 0, 2});
+  Step();
+  EXPECT_LT(Distance(Pos(*a), {9, 0, 2}), 0.1f);
+  EXPECT_TRUE(a->HasPath());
+  ASSERT_GT(StepUntilArrived(*a), 0);
+  EXPECT_LT(Distance(Pos(*a), {10.5f, 0, 5}), 0.05f);
+}
+
 }  // namespace
