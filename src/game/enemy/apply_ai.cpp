@@ -1,0 +1,1 @@
+#include "game/enemy/apply_ai.h"
