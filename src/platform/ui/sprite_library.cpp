@@ -248,12 +248,14 @@ void Draw(const std::string& name, Bitmap& b, const FontAtlas* fonts) {
     if (fonts && fonts->Ready()) {
       const uint8_t red[3] = {190, 20, 16};
       const char* title = "HOUSE ESCAPE";
-      float tw = fonts->MeasureText(title, true, 64);
-      fonts->DrawText(b, title, true, 64, (w - tw) / 2, 48, red);
+      // Sized to fit the sprite with a margin.
+      float size = 64 * std::min(1.0f, (w - 32) / fonts->MeasureText(title, true, 64));
+      float tw = fonts->MeasureText(title, true, size);
+      fonts->DrawText(b, title, true, size, (w - tw) / 2, 48, red);
     }
     Lcg rng{7};
     for (int i = 0; i < 9; ++i) {
-      float x = 60 + rng.Next() * 390, len = 12 + rng.Next() * 26;
+      float x = 40 + rng.Next() * 430, len = 12 + rng.Next() * 26;
       Paint(b, [&](Vec2 p) { return Segment(p, {x, 52}, {x, 52 - len}, 2.2f); }, Color(0.6f, 0.05f, 0.04f, 1));
     }
   } else if (name == "blood_overlay") {
@@ -286,7 +288,8 @@ void Draw(const std::string& name, Bitmap& b, const FontAtlas* fonts) {
     // Drips run down from the top edge.
     for (int i = 0; i < 10; ++i) {
       float x = 20 + rng.Next() * (w - 40), len = 40 + rng.Next() * 120;
-      Paint(b, [&](Vec2 p) { return Segment(p, {x, h}, {x, h - len}, 3 + rng.Next() * 0.0f + 3); },
+      float width = 3 + rng.Next() * 3;
+      Paint(b, [&](Vec2 p) { return Segment(p, {x, h}, {x, h - len}, width); },
             Color(0.42f, 0, 0.02f, 0.95f));
     }
   }

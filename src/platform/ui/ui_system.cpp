@@ -19,7 +19,6 @@
 namespace Platform {
 
 namespace {
-constexpr const char* kListSprite = "rounded_panel";
 const Color kListBack{0.1f, 0.1f, 0.12f, 0.96f};
 const Color kListPick{0.35f, 0.35f, 0.42f, 1};
 }  // namespace
@@ -360,7 +359,6 @@ void UiSystem::DrawOpenLists() {
       DrawStyled(scratch_, TextAlignment::MiddleLeft, 1, Color::White(), local, map);
     }
   }
-  (void)kListSprite;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -303,3 +303,83 @@ TEST(InputAxesTest, ShippedFileLoadsAndBadFilesAreRefused) {
   // A refused file leaves the previous set in place.
   EXPECT_TRUE(axes.Has("Horizontal"));
 }
+
+namespace {
+
+// The ```jsonl blocks of the input-scripts document, in order.
+std::vector<std::string> DocExamples() {
+  std::ifstream in(std::string(HX_SOURCE_DIR) + "/docs/input-scripts.md");
+  std::vector<std::string> blocks;
+  std::string line, block;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside && line == "```jsonl") {
+      inside = true;
+      block.clear();
+    } else if (inside && line == "```") {
+      inside = false;
+      blocks.push_back(block);
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+}  // namespace
+
+TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
+  auto examples = DocExamples();
+  ASSERT_EQ(examples.size(), 2u);
+  {
+    // Walking: W held and Mouse X 0.6 on frames 0..119 exactly, Vertical rising then falling.
+    World world(WorldOptions{});
+    InputSystem& in = world.GetOrAddSystem<InputSystem>();
+    std::string error;
+    ASSERT_TRUE(in.SetReplayText(examples[0], "walk", error)) << error;
+    int held = 0, turning = 0;
+    float vertical = 0;
+    for (int i = 0; i < 151; ++i) {
+      world.Step(kDt);
+      held += Input::GetKey(Key::W);
+      if (Input::GetAxis("Mouse X") == 0.6f) ++turning;
+      if (i == 119) vertical = Input::GetAxis("Vertical");
+    }
+    EXPECT_EQ(held, 120);
+    EXPECT_EQ(turning, 120);
+    EXPECT_EQ(vertical, 1.0f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_TRUE(in.ReplayFinished());
+  }
+  {
+    // The look drag: finger 0 begins right of the middle and moves; finger 1 stays left.
+    World world(WorldOptions{});
+    InputSystem& in = world.GetOrAddSystem<InputSystem>();
+    std::string error;
+    ASSERT_TRUE(in.SetReplayText(examples[1], "drag", error)) << error;
+    EXPECT_TRUE(in.Mobile());
+    in.SetMobile(false);
+    Vec2 look;
+    int moved = 0, stationary = 0;
+    for (int i = 0; i < 62; ++i) {
+      world.Step(kDt);
+      for (int t = 0; t < Input::TouchCount(); ++t) {
+        Touch touch = Input::GetTouch(t);
+        if (touch.fingerId == 0) {
+          if (touch.phase == TouchPhase::Began) {
+            EXPECT_GT(touch.position.x, 640);
+          }
+          if (touch.phase == TouchPhase::Moved) ++moved;
+          if (touch.phase == TouchPhase::Stationary) ++stationary;
+          look += touch.deltaPosition;
+        } else {
+          EXPECT_LT(touch.position.x, 640);
+        }
+      }
+    }
+    EXPECT_EQ(moved, 45);
+    EXPECT_EQ(stationary, 10);
+    EXPECT_EQ(look, (Vec2{8 * 30 - 6 * 15, 2 * 30}));
+    EXPECT_EQ(Input::TouchCount(), 0);
+  }
+}
