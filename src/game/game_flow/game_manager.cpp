@@ -76,7 +76,11 @@ void GameManager::Awake() {
   s_Ad_MOB = scene.FindFirst<Ad_Manager>();
 
   if (c_Slider) c_Slider->SetValue(GetWorld().Settings().GetFloat(kSensitivityKey, Defult_Sensitivity));
-  if (c_DropDown) c_DropDown->SetValue(QualitySettings::CurrentLevel());
+  if (c_DropDown) {
+    // Its entries are the quality levels; a dropdown left empty would hold no index at all.
+    if (c_DropDown->Options().empty()) c_DropDown->SetOptions(QualitySettings::Names());
+    c_DropDown->SetValue(QualitySettings::CurrentLevel());
+  }
 
   c_Director = GetEntity().GetComponent<TimelinePlayer>();
   s_AudioPlayer = GetEntity().GetComponent<AudioSource>();

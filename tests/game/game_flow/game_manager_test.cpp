@@ -18,6 +18,8 @@
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/device/quality_settings.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_label.h"
 #include "platform/animation/timeline_player.h"
@@ -63,6 +65,8 @@ TEST_F(GameManagerTest, FirstStartIsEasyWithSliderAtFiveAndDayOne) {
   Entity* enemy = ById(world, 4);
   // Created: slider from the (empty) store, mode from the default.
   EXPECT_FLOAT_EQ(gm->c_Slider->Value(), 5.0f);
+  EXPECT_EQ(gm->c_DropDown->Options(), QualitySettings::Names());
+  EXPECT_EQ(gm->c_DropDown->Value(), QualitySettings::CurrentLevel());
   EXPECT_EQ(gm->_GetGameMod, "Easy");
   EXPECT_TRUE(gm->isEasy);
   EXPECT_FALSE(gm->isPractice || gm->isHard);

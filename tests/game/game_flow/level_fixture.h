@@ -26,7 +26,7 @@ inline std::string LevelScene(const std::string& managerFields = "") {
       {"type": "GameManager", "fields": {
         "s_CutScenes": {"asset": "Day_Intro"}, "CutSceneBG": {"entity": 11},
         "CutSceneText": {"entity": 12}, "_Main_UI": {"entity": 10},
-        "g_Extra_Life_Ui": {"entity": 14}, "c_Slider": {"entity": 13})" +
+        "g_Extra_Life_Ui": {"entity": 14}, "c_Slider": {"entity": 13}, "c_DropDown": {"entity": 15})" +
          managerFields + R"(}},
       {"type": "TimelinePlayer"}, {"type": "AudioSource"}]},
     {"id": 2, "name": "Controls", "components": [{"type": "Cross_Input"}, {"type": "TouchPad"}]},
@@ -39,6 +39,7 @@ inline std::string LevelScene(const std::string& managerFields = "") {
     {"id": 12, "name": "CutSceneText", "components": [{"type": "TextLabel"}]},
     {"id": 13, "name": "Sensitivity", "components": [{"type": "Slider", "fields": {"minValue": 0, "maxValue": 10}}]},
     {"id": 14, "name": "Extra_Life"},
+    {"id": 15, "name": "Quality", "components": [{"type": "Dropdown"}]},
     {"id": 20, "name": "P20", "position": [1, 0, 0], "rotation": [0, 30, 0], "components": [{"type": "SpownPoint"}]},
     {"id": 21, "name": "P21", "position": [2, 0, 0], "rotation": [0, 60, 0], "components": [{"type": "SpownPoint"}]},
     {"id": 22, "name": "P22", "position": [3, 1, 0], "components": [{"type": "SpownPoint"}]},

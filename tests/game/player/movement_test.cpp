@@ -10,6 +10,7 @@
 #include "game/player/movement.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/character_body.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -41,6 +42,7 @@ std::string PlayerScene(const SceneSpec& s) {
     {"id": 2, "name": "Controls", "components": [{"type": "Cross_Input", "fields": {"_MouseSensitivity": 1}}]},
     {"id": 3, "name": "Player", "tag": "Player", "position": [0, )" + std::to_string(s.startY) + R"(, 0], "components": [
       {"type": "CharacterBody", "fields": {"height": 2, "radius": 0.4, "center": [0, 1, 0]}},
+      {"type": "AudioSource", "fields": {"clip": "steps", "loop": true}},
       {"type": "Movement", "fields": {"MoveSpeed": 4, "RunSpeed": 8, "CrouchSpeed": 2,
         "Set_Capsule_Collider_Height_Crouch": 1, "_Defult_Gravity": )" + std::to_string(s.gravity) + R"(}}]},
     {"id": 4, "name": "Camera", "tag": "MainCamera", "parent": 3, "position": [0, 1.6, 0], "components": [{"type": "Camera"}]},
@@ -269,6 +271,27 @@ TEST_F(MovementTest, WalkingIntoALooseBoxPushesIt) {
       EXPECT_GT(pushed, 0.1f);
     }
   }
+}
+
+TEST_F(MovementTest, FootstepsFollowWalkingAndHoldWhileCaught) {
+  Load();
+  AudioSource* steps = player->GetComponent<AudioSource>();
+  ASSERT_EQ(mv->c_Audio_Player.Get(), steps);
+  Idle(*world, 10);
+  EXPECT_FALSE(steps->IsPlaying());
+  Walk(10, 0, 1);
+  EXPECT_TRUE(steps->IsPlaying());
+  Idle(*world, 3);
+  EXPECT_FALSE(steps->IsPlaying());
+
+  // Caught mid-stride: the loop goes on as it was.
+  Walk(10, 0, 1);
+  mv->isMove = false;
+  Idle(*world, 60);
+  EXPECT_TRUE(steps->IsPlaying());
+  mv->isMove = true;
+  Idle(*world, 3);
+  EXPECT_FALSE(steps->IsPlaying());
 }
 
 TEST_F(MovementTest, RotatedPlayerToLookTurnsOnlyTheCamera) {
