@@ -99,8 +99,12 @@ void TimelinePlayer::Bind() {
 void TimelinePlayer::Play() {
   EnsureLoaded();
   if (!data_) {
-    Log::Error("TimelinePlayer on \"" + GetEntity().Name() + "\": Play without a timeline");
-    return;
+    // Plays as an empty timeline of length 0, so whoever waits for it goes on.
+    if (!warnedEmpty_)
+      Log::Warning("TimelinePlayer on \"" + GetEntity().Name() + "\": played without a timeline; it ends at once");
+    warnedEmpty_ = true;
+    static const auto kEmpty = std::make_shared<const TimelineAsset>();
+    data_ = kEmpty;
   }
   Bind();
   time_ = 0;

@@ -37,7 +37,8 @@ class TimelinePlayer final : public Component {
   void SetTimeline(std::shared_ptr<const TimelineAsset> timeline);
   const std::string& TimelineName() const { return timeline_.name; }
 
-  // From the start; the first frame is applied in this frame's late update.
+  // From the start; the first frame is applied in this frame's late update. Without a
+  // timeline it plays an empty one of length 0 (a warning says so).
   void Play();
   // Stops where it stands (tracks with an "after" rule apply it).
   void Stop();
@@ -73,6 +74,7 @@ class TimelinePlayer final : public Component {
   bool loop_ = false;
   std::shared_ptr<const TimelineAsset> data_;
   bool loadTried_ = false;
+  bool warnedEmpty_ = false;
   std::vector<Bound> bound_;
   float time_ = 0;
   bool playing_ = false;

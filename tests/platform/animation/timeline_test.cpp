@@ -117,6 +117,17 @@ TEST_F(TimelineTest, DurationDefaultsToTheLastKeyAndZeroEndsOnTheNextFrame) {
   EXPECT_FALSE(tl->IsPlaying());
 }
 
+TEST_F(TimelineTest, WithoutATimelineItPlaysAnEmptyOne) {
+  TimelinePlayer* tl = Load(R"({"entities": [{"id": 1, "name": "Game Manager", "components": [{"type": "TimelinePlayer"}]}]})");
+  LogCapture log;
+  EXPECT_FLOAT_EQ(tl->Duration(), 0);
+  tl->Play();
+  EXPECT_TRUE(tl->IsPlaying());
+  world->Step(kFrame);
+  EXPECT_FALSE(tl->IsPlaying());
+  EXPECT_NE(log.All().find("played without a timeline"), std::string::npos) << log.All();
+}
+
 TEST_F(TimelineTest, TrackNamingNoEntityIsReportedOnPlay) {
   assets.Write("animations/waking.timeline.json",
                R"({"duration": 1, "tracks": [{"entity": "Player/Camera", "position": [[0, [0, 0, 0]]]}]})");
