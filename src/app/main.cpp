@@ -4,21 +4,30 @@
 #include <fstream>
 
 #include "app/app_options.h"
+#include "app/windowed_runner.h"
 #include "game/game_types.h"
+#include "platform/audio/sound_export.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
+#include "platform/device/network.h"
+#include "platform/device/safe_area_option.h"
+#include "platform/device/screen.h"
+#include "platform/device/system_info.h"
+#include "platform/input/input_system.h"
 
 namespace {
 
 constexpr const char* kSplashScene = "Splash";
 
-int RunHeadless(const App::AppOptions& opt, Platform::World& world) {
+int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::InputSystem& input) {
+  // A replay without --frames runs to its last frame.
+  const bool toReplayEnd = opt.frames < 0 && input.Replaying();
   const long long frames = opt.frames < 0 ? 600 : opt.frames;
   const float dt = 1.0f / 60.0f;
   auto t0 = std::chrono::steady_clock::now();
   long long done = 0;
-  for (; done < frames && !world.QuitRequested(); ++done) world.Step(dt);
+  for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) world.Step(dt);
   auto t1 = std::chrono::steady_clock::now();
   double wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   double fps = wallMs > 0 ? done / (wallMs / 1000.0) : 0.0;
@@ -40,12 +49,26 @@ int main(int argc, char** argv) {
     std::printf("%s", App::UsageText().c_str());
     return 0;
   }
+  if (!opt.renderSoundsDir.empty()) {
+    std::string assets = opt.assetsDir.empty() ? Platform::AssetDatabase::DefaultRoot() : opt.assetsDir;
+    return Platform::RenderSoundsToWav(assets, opt.renderSoundsDir);
+  }
+  if (!Platform::Network::ApplyOption(opt.network)) {
+    std::fprintf(stderr, "house-escape: bad --network %s\n", opt.network.c_str());
+    return 2;
+  }
+  if (opt.memoryMb > 0) Platform::SystemInfo::SetMemoryOverrideMb(opt.memoryMb);
+  Platform::Screen::SetSize(opt.width, opt.height);
+  if (!opt.safeArea.empty() && !Platform::SafeAreaOption::Apply(opt.safeArea)) {
+    std::fprintf(stderr, "house-escape: --safe-area needs X,Y,W,H in pixels\n");
+    return 2;
+  }
   Com::Vostrane::RegisterGameTypes();
 
   Platform::WorldOptions wo;
   wo.assetsDir = opt.assetsDir;
   wo.settingsDir = opt.settingsDir.empty() ? Platform::SettingsStore::DefaultDirectory() : opt.settingsDir;
-  wo.headless = true;
+  wo.headless = opt.headless;
   if (opt.seed) {
     wo.seeded = true;
     wo.seed = *opt.seed;
@@ -53,13 +76,29 @@ int main(int argc, char** argv) {
   Platform::World world(wo);
   if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
 
+  auto& input = world.GetOrAddSystem<Platform::InputSystem>();
+  input.SetMobile(opt.mobile);
+  if (!opt.replayFile.empty() && !input.SetReplayFile(opt.replayFile, error)) {
+    std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+    return 2;
+  }
+  if (!opt.recordFile.empty() && !input.SetRecordFile(opt.recordFile, error)) {
+    std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+    return 2;
+  }
+
   std::string scene = opt.scene.empty() ? kSplashScene : opt.scene;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
     return 1;
   }
 
-  int rc = RunHeadless(opt, world);
+  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world);
+  if (rc == 0 && opt.headless && !opt.screenshotFile.empty() &&
+      !App::WriteHeadlessScreenshot(world, opt.screenshotFile, error)) {
+    std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());
+    rc = 1;
+  }
 
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);

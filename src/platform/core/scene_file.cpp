@@ -29,6 +29,8 @@ std::map<AssetKind, std::function<bool(const std::string&)>>& Checkers() {
   return c;
 }
 
+void ValidateTemplate(World& world, const std::string& name);
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw LoadError(path + ": cannot be read (missing file?)");
@@ -185,6 +187,7 @@ class JsonReader final : public FieldVisitor {
       v.name = (*j)["template"].get<std::string>();
       std::ifstream probe(ctx_.world.Assets().TemplatePath(v.name));
       if (!probe) Fail(Path(name), "template \"" + v.name + "\" does not exist");
+      ValidateTemplate(ctx_.world, v.name);
     }
   }
   void VisitAssetName(const char* name, std::string& v, AssetKind kind) override {
@@ -324,6 +327,30 @@ class JsonReader final : public FieldVisitor {
   std::vector<Frame> stack_;
   std::deque<Json> holders_;
 };
+
+Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent);
+
+// A scene that names a template must not start when that template could never be cloned: build
+// it once into a scratch scene (no hook runs there) and throw its first fault.
+void ValidateTemplate(World& world, const std::string& name) {
+  static thread_local std::set<std::string> valid;
+  static thread_local std::set<std::string> checking;
+  std::string key = world.Assets().TemplatePath(name);
+  // A template that refers to itself is checked once.
+  if (valid.count(key) || checking.count(key)) return;
+  checking.insert(key);
+  try {
+    Scene scratch(world, "template check");
+    scratch.BeginBuild();
+    BuildTemplate(world, scratch, name, nullptr);
+  } catch (...) {
+    checking.erase(key);
+    throw;
+  }
+  checking.erase(key);
+  valid.insert(key);
+  // The scratch scene is dropped without ever waking its components.
+}
 
 void ResolveRefs(ReadContext& ctx) {
   for (auto& r : ctx.refs) {
@@ -465,7 +492,14 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
       Place cplace = place;
       cplace.owner = type;
       JsonReader reader(ctx, *fields, cplace);
-      c->Fields(reader);
+      try {
+        c->Fields(reader);
+      } catch (const LoadError& e) {
+        // A component that checks its own values knows the field, not the file and entity.
+        std::string m = e.what();
+        if (m.rfind(label, 0) == 0) throw;
+        throw LoadError(place.Describe("") + ", " + m);
+      }
       reader.Finish();
     }
   }
@@ -540,6 +574,11 @@ void LoadSceneFromText(World& world, Scene& scene, const std::string& text, cons
 }
 
 Entity* InstantiateTemplate(World& world, Scene& scene, const std::string& name, Entity* parent) {
+  return BuildTemplate(world, scene, name, parent);
+}
+
+namespace {
+Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent) {
   // Parsed templates are kept: items and effects are cloned many times.
   static thread_local std::unordered_map<std::string, std::pair<std::string, Json>> cache;
   std::string path = world.Assets().TemplatePath(name);
@@ -565,6 +604,7 @@ Entity* InstantiateTemplate(World& world, Scene& scene, const std::string& name,
   if (parent) root->SetParent(parent, false);
   return root;
 }
+}  // namespace
 
 void LoadDataAssetFields(World& world, DataAsset& asset, const std::string& path, const std::string& text) {
   Json doc = Parse(text, path);
