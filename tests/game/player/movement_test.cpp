@@ -273,6 +273,22 @@ TEST_F(MovementTest, WalkingIntoALooseBoxPushesIt) {
   }
 }
 
+TEST_F(MovementTest, WalkingOnTopOfALooseBoxDoesNotPushIt) {
+  SceneSpec spec;
+  spec.startY = 1.0f;
+  spec.extra = R"(, {"id": 7, "name": "Crate", "position": [0, 0.5, 0], "components": [
+      {"type": "BoxCollider", "fields": {"size": [4, 1, 4]}}, {"type": "Rigidbody", "fields": {"mass": 1}}]})";
+  Load(spec);
+  Entity* crate = world->GetScene().FindById(7);
+  Idle(*world, 20);
+  ASSERT_TRUE(body->IsGrounded());
+  const Vec3 from = crate->GetTransform().Position();
+  Walk(30, 0, 0.5f);
+  EXPECT_GT(player->GetTransform().Position().z, 0.5f);
+  EXPECT_EQ(mv->m_CollisionFlags, kCollisionBelow);
+  EXPECT_LT(Distance(Flat(crate->GetTransform().Position()), Flat(from)), 0.01f);
+}
+
 TEST_F(MovementTest, FootstepsFollowWalkingAndHoldWhileCaught) {
   Load();
   AudioSource* steps = player->GetComponent<AudioSource>();
