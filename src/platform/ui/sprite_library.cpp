@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/ui/font_atlas.h"
@@ -270,13 +271,23 @@ void Draw(const std::string& name, Bitmap& b, const FontAtlas* fonts) {
       blobs.push_back({{c.x + std::cos(a) * dist * w / 2, c.y + std::sin(a) * dist * h / 2}, 10 + rng.Next() * 46});
     }
     for (int i = 0; i < 14; ++i) blobs.push_back({{rng.Next() * w, h - rng.Next() * 120}, 4 + rng.Next() * 10});
+    // Blob coverage first, each blob over its own box only.
+    std::vector<float> cover(static_cast<size_t>(b.width) * static_cast<size_t>(b.height), 0.0f);
+    for (const Blob& bl : blobs) {
+      int x0 = std::max(0, static_cast<int>(bl.p.x - bl.r - 4)), x1 = std::min(b.width - 1, static_cast<int>(bl.p.x + bl.r + 4));
+      int y0 = std::max(0, static_cast<int>(bl.p.y - bl.r - 4)), y1 = std::min(b.height - 1, static_cast<int>(bl.p.y + bl.r + 4));
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          float& cv = cover[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
+          cv = std::max(cv, Clamp01(0.5f - Circle({x + 0.5f, y + 0.5f}, bl.p, bl.r) / 6.0f));
+        }
+    }
     for (int y = 0; y < b.height; ++y)
       for (int x = 0; x < b.width; ++x) {
         Vec2 p{x + 0.5f, y + 0.5f};
         Vec2 q{(p.x - c.x) / (w / 2), (p.y - c.y) / (h / 2)};
         float edge = Clamp01((q.Length() - 0.55f) * 1.6f);
-        float blob = 0;
-        for (const Blob& bl : blobs) blob = std::max(blob, Clamp01(0.5f - Circle(p, bl.p, bl.r) / 6.0f));
+        float blob = cover[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
         float a = std::max(edge * edge, blob * 0.92f);
         uint8_t* px = b.Pixel(x, y);
         float dark = 0.35f + 0.25f * blob;

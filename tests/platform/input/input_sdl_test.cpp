@@ -1,0 +1,127 @@
+// Input from SDL events in a windowed world (SDL's offscreen video driver: no display needed).
+#include <cstdlib>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "platform/device/screen.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+
+using namespace Platform;
+
+namespace {
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << SDL_GetError();
+    Screen::SetSize(1280, 720);
+    WorldOptions o;
+    o.headless = false;
+    world_ = std::make_unique<World>(o);
+    input_ = &world_->GetOrAddSystem<InputSystem>();
+  }
+  void TearDown() override {
+    world_.reset();
+    SDL_Quit();
+    Screen::SetSize(1280, 720);
+  }
+  static void Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+  }
+  void Step() { world_->Step(1.0f / 60); }
+
+  std::unique_ptr<World> world_;
+  InputSystem* input_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SdlInputTest, KeysMouseFingersAndQuitArriveAsTheGameSeesThem) {
+  Key(SDL_SCANCODE_F, true);
+  Key(SDL_SCANCODE_LCTRL, true);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 100;
+  m.motion.y = 20;  // from the top
+  m.motion.xrel = 5;
+  m.motion.yrel = 3;  // downwards
+  SDL_PushEvent(&m);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_LEFT;
+  b.button.x = 100;
+  b.button.y = 20;
+  SDL_PushEvent(&b);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 987654321;
+  f.tfinger.x = 0.75f;
+  f.tfinger.y = 0.25f;
+  SDL_PushEvent(&f);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::F));
+  EXPECT_TRUE(Input::GetKey(Platform::Key::LeftControl));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::MousePosition(), (Vec2{100, 700}));
+  EXPECT_EQ(Input::MouseDelta(), (Vec2{5, -3}));
+  ASSERT_EQ(Input::TouchCount(), 1);
+  Touch t = Input::GetTouch(0);
+  EXPECT_EQ(t.fingerId, 0);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_EQ(t.position, (Vec2{960, 540}));
+
+  // A key repeat is no new press; the finger moves and lifts.
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.keysym.scancode = SDL_SCANCODE_F;
+  repeat.key.repeat = 1;
+  SDL_PushEvent(&repeat);
+  f.type = SDL_FINGERMOTION;
+  f.tfinger.x = 0.8f;
+  SDL_PushEvent(&f);
+  Step();
+  EXPECT_FALSE(Input::GetKeyDown(Platform::Key::F));
+  EXPECT_TRUE(Input::GetKey(Platform::Key::F));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_NEAR(Input::GetTouch(0).deltaPosition.x, 64, 1e-3);
+  Key(SDL_SCANCODE_F, false);
+  f.type = SDL_FINGERUP;
+  SDL_PushEvent(&f);
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 800;
+  resize.window.data2 = 600;
+  SDL_PushEvent(&resize);
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(Platform::Key::F));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Screen::Width(), 800);
+  EXPECT_FALSE(world_->QuitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Step();
+  EXPECT_TRUE(world_->QuitRequested());
+}
+
+TEST_F(SdlInputTest, AReplayIgnoresTheDevicesButNotTheWindow) {
+  std::string error;
+  ASSERT_TRUE(input_->SetReplayText("{\"frame\": 0, \"hold\": \"G\"}\n", "s", error)) << error;
+  Key(SDL_SCANCODE_F, true);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::G));
+  EXPECT_FALSE(Input::GetKey(Platform::Key::F));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Step();
+  EXPECT_TRUE(world_->QuitRequested());
+}
