@@ -55,10 +55,10 @@ void Door::Update() {
 }
 
 void Door::OnDrawGuides(Platform::GuideDrawer& guides) {
-  // Drawn at half the size the check uses: the check's half-extents are the guide's edges.
+  // The zone exactly as the check sees it (DoorAreaSize are half-extents), so what the
+  // designer draws is where the door will swing the other way.
   if (DoorRed)
-    guides.WireBox(DoorRed->GetTransform().Position(), DoorAreaSize * 0.5f, Platform::Quat::Identity(),
-                   Platform::Color::Red());
+    guides.WireBox(DoorRed->GetTransform().Position(), DoorAreaSize, Platform::Quat::Identity(), Platform::Color::Red());
 }
 
 void Door::PlaySound() {

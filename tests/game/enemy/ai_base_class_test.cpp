@@ -10,6 +10,8 @@
 #include "game/game_types.h"
 #include "game/house/door.h"
 #include "game/player/movement.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
@@ -54,21 +56,22 @@ class EnemyAi : public testing::Test {
     value->l_Obstricals = world->Layers().GetMask({"Wall"});
   }
 
-  AI_BASE_CLASS& Load(const RoomsOptions& o, Mode mode = Mode::Easy) {
+  AI_BASE_CLASS& Load(const RoomsOptions& o, Mode mode = Mode::Easy, const char* storedMode = nullptr) {
     world = std::make_unique<World>(WorldOptions{"", "", true, 7, true});
+    if (storedMode) world->Settings().SetString("GameMod", storedMode);
     EXPECT_TRUE(world->LoadSceneFromText(TwoRooms(o), "two_rooms.json")) << world->LastError();
     Scene& scene = world->GetScene();
     enemy = scene.FindById(kEnemyId)->GetComponent<AI_BASE_CLASS>();
     EXPECT_NE(enemy, nullptr);
     enemy->_Value = value.get();
-    // The mode holder stays inactive so the level's own managers never run here.
-    manager = scene.FindById(kModeHolderId)->GetComponent<GameManager>();
-    movement = scene.FindById(kModeHolderId)->GetComponent<Movement>();
-    manager->isEasy = mode == Mode::Easy;
-    manager->isHard = mode == Mode::Hard;
-    movement->isMove = true;
-    enemy->s_GameManager = mode == Mode::None ? nullptr : manager;
-    enemy->s_Movement = movement;
+    movement = Player().GetComponent<Movement>();
+    if (!o.liveManager) {
+      // The holder stays inactive so the level's manager never runs here.
+      manager = scene.FindById(kModeHolderId)->GetComponent<GameManager>();
+      manager->isEasy = mode == Mode::Easy;
+      manager->isHard = mode == Mode::Hard;
+      enemy->s_GameManager = mode == Mode::None ? nullptr : manager;
+    }
     return *enemy;
   }
 
@@ -108,6 +111,8 @@ TEST_F(EnemyAi, SetsUpItsAgentAndFindsItsPartners) {
   AI_BASE_CLASS& ai = Load(o);
   ASSERT_TRUE(ai.c_Agent);
   EXPECT_EQ(ai._Player.Get(), &Player());
+  EXPECT_EQ(ai.s_Movement.Get(), movement);
+  EXPECT_EQ(ai.c_Anim.Get(), ai.GetEntity().GetComponent<Animator>());
   EXPECT_EQ(ai.a_Patrol_Point.size(), 2u);
   Step();
   EXPECT_EQ(Agent().Speed(), 2.0f);
@@ -145,7 +150,9 @@ TEST_F(EnemyAi, PatrolWaitsAtEachPointForTheDrawnNumberOfFrames) {
   EXPECT_EQ(value->_Count_Timer, 20.0f);
   for (int guard = 0; guard < 40 && waits < 6; ++guard) {
     // Drawing the point it stands at leaves it resting at once.
-    if (!Resting()) ASSERT_GT(StepUntilResting(900), 0);
+    if (!Resting()) {
+      ASSERT_GT(StepUntilResting(900), 0);
+    }
     const Vec3 here = EnemyPos();
     int nearest = FlatDistance(here, o.patrolPoints[0]) < FlatDistance(here, o.patrolPoints[1]) ? 0 : 1;
     EXPECT_LE(FlatDistance(here, o.patrolPoints[static_cast<size_t>(nearest)]), 0.55f);
@@ -269,6 +276,10 @@ TEST_F(EnemyAi, ChasesAtJoggingSpeedOnlyInHardMode) {
     EXPECT_EQ(Agent().Speed(), c.speed);
     Step(10);
     EXPECT_GT(Agent().Velocity().Length(), 0.1f);
+    const bool jogging = c.mode == Mode::Hard;
+    EXPECT_EQ(ai.c_Anim->GetBool("isJog"), jogging);
+    EXPECT_EQ(ai.c_Anim->GetBool("isWalk"), !jogging);
+    EXPECT_EQ(ai.c_Anim->CurrentStateName(), jogging ? "Jog" : "Walk");
     // The player slips away: once the enemy arrives where it last saw the player the chase
     // ends and it walks again.
     Player().GetTransform().SetPosition({2, 0, 30});
@@ -280,19 +291,42 @@ TEST_F(EnemyAi, ChasesAtJoggingSpeedOnlyInHardMode) {
     EXPECT_FALSE(ai.isChessingPlayer);
     Step();
     EXPECT_EQ(Agent().Speed(), 2.0f);
+    Step(60);
+    EXPECT_FALSE(ai.c_Anim->GetBool("isJog"));
+    EXPECT_FALSE(ai.c_Anim->GetBool("isWalk"));
   }
+}
+
+int TemporaryEmitters(World& world, const char* clip) {
+  int n = 0;
+  for (AudioSource* s : world.GetScene().FindAll<AudioSource>())
+    if (s->IsTemporary() && s->Clip().name == clip) ++n;
+  return n;
 }
 
 TEST_F(EnemyAi, CatchesAPlayerBehindItAtCloseRange) {
   RoomsOptions o;
   o.enemy = {9, 0, 3};
   o.player = {9, 0, 2.1f};
+  value->a_JumpscareSound = {"scream"};
+  value->a_Axe_Hit_Sound = {"axe_hit"};
   AI_BASE_CLASS& ai = Load(o);
   Step(2);
   EXPECT_TRUE(ai.isRed_Area);
   EXPECT_TRUE(ai.isAttack);
   EXPECT_FALSE(movement->isMove);
   EXPECT_TRUE(Agent().IsStopped());
+  // The caught player's view turns to the enemy's head within a quarter second.
+  Step(16);
+  const Transform& view = world->GetScene().FindById(kCameraId)->GetTransform();
+  const Vec3 head = o.enemy + Vec3{0, 1.5f, 0};
+  EXPECT_LT(AngleBetween(view.Forward(), head - view.Position()), 1.0f);
+  // The attack animation plays and calls the scream and the axe blow by name.
+  EXPECT_TRUE(ai.c_Anim->GetBool("isAttack"));
+  EXPECT_EQ(ai.c_Anim->CurrentStateName(), "Attack");
+  EXPECT_EQ(TemporaryEmitters(*world, "scream"), 1);
+  Step(30);
+  EXPECT_EQ(TemporaryEmitters(*world, "axe_hit"), 1);
   // A caught player stays caught; noises go unheard meanwhile.
   ai.Patrol_To_Sound({2, 0, 2});
   EXPECT_FALSE(Agent().PathPending());
@@ -399,6 +433,32 @@ TEST_F(EnemyAi, KnockOutLastsByModeAndEndsAtTheStartPoint) {
     EXPECT_TRUE(Agent().Enabled());
     EXPECT_EQ(ai._Dead_Timer, c.seconds);
     EXPECT_LT(FlatDistance(EnemyPos(), o.enemy), 0.05f);
+  }
+}
+
+TEST_F(EnemyAi, ModeComesFromTheStoredChoice) {
+  const struct {
+    const char* mode;
+    bool present;
+    float knockOut;
+  } cases[] = {{"Practice", false, 0}, {"Easy", true, 120}, {"Hard", true, 60}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.mode);
+    RoomsOptions o;
+    o.enemy = {2, 0, 1};
+    o.patrolPoints = {{4.5f, 0, 5}};
+    o.liveManager = true;
+    AI_BASE_CLASS& ai = Load(o, Mode::None, c.mode);
+    Step(60);
+    EXPECT_EQ(ai.GetEntity().ActiveInHierarchy(), c.present);
+    if (c.present) {
+      EXPECT_EQ(ai._Set_Dead_Timer, c.knockOut);
+      EXPECT_GT(FlatDistance(EnemyPos(), o.enemy), 0.5f);
+    } else {
+      // Never started: nothing of it runs.
+      EXPECT_FALSE(ai.isDeadDone);
+      EXPECT_EQ(EnemyPos(), o.enemy);
+    }
   }
 }
 

@@ -25,12 +25,16 @@ struct RoomsOptions {
   Platform::Vec3 player{3, 0, 30};  // far outside the house unless a case says otherwise
   std::vector<Platform::Vec3> patrolPoints;
   bool door = false;
+  // The level's own game manager, reading the mode from the settings store; otherwise the
+  // test sets the mode flags on an inactive holder.
+  bool liveManager = false;
 };
 
 // Entity ids the tests look up.
 constexpr int kDoorId = 20;
 constexpr int kEnemyId = 30;
 constexpr int kPlayerId = 40;
+constexpr int kCameraId = 41;
 constexpr int kModeHolderId = 50;
 
 inline std::string StaticBox(int id, const char* name, const char* layer, Platform::Vec3 center,
@@ -65,10 +69,17 @@ inline std::string TwoRooms(const RoomsOptions& o) {
       {"type": "AI_BASE_CLASS"}, {"type": "Apply_AI"}]})");
   e.push_back(R"({"id": 31, "name": "EnemyBody", "tag": "Enemy", "layer": "Enemy", "parent": 30,
       "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}}]})");
+  // The parts the enemy's animations pose.
+  e.push_back(R"({"id": 32, "name": "Model", "parent": 30})");
+  e.push_back(R"({"id": 33, "name": "Axe_Arm", "parent": 32, "position": [0.3, 1.4, 0]})");
   e.push_back(R"({"id": 40, "name": "Player", "tag": "Player", "layer": "Player", "position": )" + Vec(o.player) +
-              R"(, "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}}]})");
-  // Holds the mode flags and the player's freeze flag without running the level's managers.
-  e.push_back(R"({"id": 50, "name": "ModeHolder", "active": false, "components": [{"type": "GameManager"}, {"type": "Movement"}]})");
+              R"(, "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
+      {"type": "Movement"}]})");
+  e.push_back(R"({"id": 41, "name": "PlayerCamera", "tag": "MainCamera", "parent": 40, "position": [0, 1.6, 0],
+      "components": [{"type": "Camera"}]})");
+  // Holds the mode flags without running the level's manager.
+  e.push_back(R"({"id": 50, "name": "ModeHolder", "active": false, "components": [{"type": "GameManager"}]})");
+  if (o.liveManager) e.push_back(R"({"id": 51, "name": "GameManager", "components": [{"type": "GameManager"}]})");
   int id = 60;
   for (Platform::Vec3 p : o.patrolPoints)
     e.push_back(R"({"id": )" + std::to_string(id++) + R"(, "name": "Point", "tag": "Patrol_Point", "position": )" +

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
+#include "platform/render/guide_drawer.h"
 
 using namespace Platform;
 using Com::Vostrane::Environmet::Door;
@@ -146,6 +148,27 @@ TEST_F(DoorTest, LevelRequestOpensOnTheFirstFrameAndAnimationsCanSoundIt) {
   d.c_Audio_Source->Stop();
   EXPECT_TRUE(d.InvokeEvent("PlaySound"));
   EXPECT_TRUE(d.c_Audio_Source->IsPlaying());
+}
+
+TEST_F(DoorTest, GuideShowsTheZoneTheCheckUses) {
+  Door& d = Load({10, 0, 10});
+  GuideDrawer guides;
+  d.OnDrawGuides(guides);
+  ASSERT_FALSE(guides.Lines().empty());
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const GuideLine& l : guides.Lines())
+    for (Vec3 p : {l.a, l.b})
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], p[i]);
+        hi[i] = std::max(hi[i], p[i]);
+      }
+  // Centre (1, 1, 1), half-extents (0.8, 1, 0.8), as in the check.
+  EXPECT_LT(Distance(lo, {0.2f, 0, 0.2f}), 1e-4f);
+  EXPECT_LT(Distance(hi, {1.8f, 2, 1.8f}), 1e-4f);
+  // A player reaching just inside the drawn box, near its corner, counts as in the zone.
+  world->GetScene().FindById(3)->GetTransform().SetPosition({2.0f, 0, 2.0f});
+  Step();
+  EXPECT_TRUE(d.isRed_Area);
 }
 
 }  // namespace
