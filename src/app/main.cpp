@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/app_options.h"
+#include "app/game_report.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
 #include "platform/audio/sound_export.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kSplashScene = "Splash";
+// The level until the splash and the menu exist.
+constexpr const char* kFirstScene = "01_Level";
 
 int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::InputSystem& input) {
   // A replay without --frames runs to its last frame.
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string scene = opt.scene.empty() ? kSplashScene : opt.scene;
+  std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
     return 1;
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     rc = 1;
   }
 
+  if (opt.report) std::printf("%s\n", App::GameReport(world).c_str());
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);
     out << Platform::SceneFile::WriteScene(world, world.GetScene());
