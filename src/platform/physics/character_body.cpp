@@ -302,17 +302,22 @@ void CharacterBody::SetHeight(float h) {
   h = std::max(h, 0.0f);
   if (height_ == h) return;
   height_ = h;
-  MarkShapeDirty();
+  OnShapeChanged();
 }
 
 void CharacterBody::SetRadius(float r) {
   r = std::max(r, 0.01f);
   if (radius_ == r) return;
   radius_ = r;
-  MarkShapeDirty();
+  OnShapeChanged();
 }
 
 Vec3 CharacterBody::WorldCenter() const { return GetTransform().TransformPoint(center_); }
+
+void CharacterBody::ShapePose(Vec3& position, Quat& rotation) const {
+  position = WorldCenter();
+  rotation = Quat::Identity();
+}
 
 void CharacterBody::BuildShape(ColliderShape& out, Vec3, bool) const {
   float r = std::max(radius_, 0.01f);
@@ -322,6 +327,29 @@ void CharacterBody::BuildShape(ColliderShape& out, Vec3, bool) const {
 void CharacterBody::AppendWorldTriangles(std::vector<Vec3>& out) const {
   float r = std::max(radius_, 0.01f);
   AppendCapsuleTriangles(WorldCenter(), Quat::Identity(), 1, r, std::max(height_ * 0.5f - r, 0.0f), out);
+}
+
+bool CharacterBody::RefreshCapsule() {
+  ColliderRecord* rec = Record();
+  if (!rec || !rec->object || !rec->shape.shape || rec->shapeDirty) return false;
+  auto* capsule = static_cast<btCapsuleShape*>(rec->shape.shape.get());
+  float r = std::max(radius_, 0.01f);
+  float half = std::max(height_ * 0.5f - r, 0.0f);
+  if (std::fabs(capsule->getRadius() - r) > 1e-6f || std::fabs(capsule->getHalfHeight() - half) > 1e-6f) {
+    capsule->~btCapsuleShape();
+    new (capsule) btCapsuleShape(r, 2 * half);
+  }
+  return true;
+}
+
+void CharacterBody::OnShapeChanged() {
+  if (!RefreshCapsule()) {
+    MarkShapeDirty();
+    return;
+  }
+  ColliderRecord* rec = Record();
+  rec->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(WorldCenter())));
+  if (auto* pw = GetWorld().GetSystem<PhysicsWorld>()) pw->Bullet().updateSingleAabb(rec->object.get());
 }
 
 CollisionFlags CharacterBody::Move(Vec3 delta) {
@@ -337,14 +365,10 @@ CollisionFlags CharacterBody::Move(Vec3 delta) {
     tr.Translate(delta);
     return kCollisionNone;
   }
-  // The height may change every frame (crouching): rebuild the capsule in place.
+  RefreshCapsule();
   auto* capsule = static_cast<btCapsuleShape*>(rec->shape.shape.get());
   float r = std::max(radius_, 0.01f);
   float half = std::max(height_ * 0.5f - r, 0.0f);
-  if (std::fabs(capsule->getRadius() - r) > 1e-6f || std::fabs(capsule->getHalfHeight() - half) > 1e-6f) {
-    capsule->~btCapsuleShape();
-    new (capsule) btCapsuleShape(r, 2 * half);
-  }
 
   Hit hits[2][kMaxHitsPerMove];
   Sweeper s{*this, pw.GetImpl(), rec->object.get(), capsule, std::max(skinWidth_, 0.001f),

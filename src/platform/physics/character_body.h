@@ -53,11 +53,19 @@ class CharacterBody : public Collider {
   Vec3 WorldCenter() const;
 
   bool IsCharacterBody() const override { return true; }
+  // Always upright, whatever the entity's rotation.
+  void ShapePose(Vec3& position, Quat& rotation) const override;
   void AppendWorldTriangles(std::vector<Vec3>& out) const override;
   void BuildShape(ColliderShape& out, Vec3 worldScale, bool forDynamicBody) const override;
   void Fields(FieldVisitor& v) override;
 
+ protected:
+  // Crouching changes height and centre every frame: the capsule is rebuilt in place.
+  void OnShapeChanged() override;
+
  private:
+  // Makes the Bullet capsule match height and radius; false when there is none yet.
+  bool RefreshCapsule();
   struct Hit;
   struct Sweeper;
   void Deliver(const Hit* hits, int count, Vec3 delta);

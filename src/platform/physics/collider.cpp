@@ -45,7 +45,7 @@ void Collider::SetTrigger(bool trigger) {
 void Collider::SetCenter(Vec3 c) {
   if (center_ == c) return;
   center_ = c;
-  MarkShapeDirty();
+  OnShapeChanged();
 }
 
 void Collider::MarkShapeDirty() {

@@ -57,6 +57,8 @@ class Collider : public Component {
   Collider();
   // Call when a shape value changes so the world rebuilds the shape.
   void MarkShapeDirty();
+  // A size or the centre changed; by default the shape is rebuilt at the next sync.
+  virtual void OnShapeChanged() { MarkShapeDirty(); }
 
   Vec3 center_{};
   bool isTrigger_ = false;

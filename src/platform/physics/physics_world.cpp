@@ -199,6 +199,7 @@ void PhysicsWorld::Register(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
   c.SetRecord(rec.get());
+  impl_->pending.push_back(rec.get());
   impl_->colliders.push_back(std::move(rec));
   impl_->topologyDirty = true;
 }
@@ -237,6 +238,8 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (!rec) return;
   Detach(*impl_, *rec);
   c.SetRecord(nullptr);
+  auto& pending = impl_->pending;
+  pending.erase(std::remove(pending.begin(), pending.end(), rec), pending.end());
   auto& v = impl_->colliders;
   auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == rec; });
   if (it != v.end()) {
@@ -253,6 +256,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   b.SetRecord(rec.get());
   impl_->bodies.push_back(std::move(rec));
   impl_->topologyDirty = true;
+  impl_->ownersDirty = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
@@ -276,10 +280,12 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     v.pop_back();
   }
   impl_->topologyDirty = true;
+  impl_->ownersDirty = true;
 }
 
 void PhysicsWorld::MarkShapeDirty(Collider& c) {
   if (ColliderRecord* rec = c.Record()) {
+    if (!rec->shapeDirty) impl_->pending.push_back(rec);
     rec->shapeDirty = true;
     impl_->topologyDirty = true;
   }
@@ -290,7 +296,10 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody& b) {
   if (!rec) return;
   rec->dirty = true;
   // Mesh children change shape between moving and kinematic bodies.
-  for (ColliderRecord* c : rec->children) c->shapeDirty = true;
+  for (ColliderRecord* c : rec->children) {
+    if (!c->shapeDirty) impl_->pending.push_back(c);
+    c->shapeDirty = true;
+  }
   impl_->topologyDirty = true;
 }
 
@@ -412,17 +421,23 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRecord& b, Vec3 gravity) {
 
 void PhysicsWorld::Sync() {
   Impl& im = *impl_;
-  if (im.topologyDirty) {
-    im.topologyDirty = false;
-    for (auto& r : im.colliders) {
-      BodyRecord* owner = FindBody(*r->collider);
-      if (!r->attached || r->shapeDirty || r->body != owner ||
-          (owner && r->builtForDynamic != !owner->body->IsKinematic()))
-        Attach(im, *r, owner);
-    }
-    for (auto& b : im.bodies)
-      if (b->dirty) RebuildBody(im, *b, gravity_);
+  if (!im.topologyDirty) return;
+  im.topologyDirty = false;
+  auto settle = [&](ColliderRecord& r) {
+    BodyRecord* owner = FindBody(*r.collider);
+    if (!r.attached || r.shapeDirty || r.body != owner ||
+        (owner && r.builtForDynamic != !owner->body->IsKinematic()))
+      Attach(im, r, owner);
+  };
+  if (im.ownersDirty) {
+    im.ownersDirty = false;
+    for (auto& r : im.colliders) settle(*r);
+  } else {
+    for (ColliderRecord* r : im.pending) settle(*r);
   }
+  im.pending.clear();
+  for (auto& b : im.bodies)
+    if (b->dirty) RebuildBody(im, *b, gravity_);
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -430,7 +445,15 @@ void PhysicsWorld::FixedStep(float dt) {
   Sync();
   // Fixed colliders follow their entities.
   for (auto& r : im.colliders) {
-    if (!r->object) continue;
+    if (!r->object) {
+      // A mesh collider whose mesh was not there yet: try again at the next sync.
+      if (r->attached && !r->shape.shape && !r->shapeDirty) {
+        r->shapeDirty = true;
+        im.pending.push_back(r.get());
+        im.topologyDirty = true;
+      }
+      continue;
+    }
     const Entity& e = r->collider->GetEntity();
     uint64_t stamp = PoseStamp(e);
     if (stamp == r->poseStamp) continue;

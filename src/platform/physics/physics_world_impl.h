@@ -27,7 +27,12 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
+  // Something to attach, detach or rebuild before the next step or query.
   bool topologyDirty = true;
+  // A body came or went: every collider looks for its owner again.
+  bool ownersDirty = true;
+  // Colliders that are new or whose shape changed.
+  std::vector<ColliderRecord*> pending;
 
   // Collider pairs touching after the last step, as ordered serial ids, sorted.
   std::vector<std::pair<uint64_t, uint64_t>> touching;

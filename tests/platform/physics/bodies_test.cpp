@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_fixture.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -123,32 +126,44 @@ TEST_F(BodyTest, ContactBeginsOncePerLanding) {
   Load(SceneJson({
       Floor(),
       Ent(1, "Can", {0, 1, 0}, Body() + "," + Box({0.3f, 0.3f, 0.3f}) + R"(, {"type": "ContactRecorder"})"),
-      Ent(2, "Resting", {3, 0.15f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.3f, 0.3f, 0.3f})),
+      Ent(2, "Resting", {3, 0.15f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.3f, 0.3f, 0.3f}) +
+                                           R"(, {"type": "ContactRecorder"})"),
+      // A body whose collider sits on a child: both entities hear the landing.
+      Ent(3, "Crate", {-3, 1, 0}, Body() + R"(, {"type": "ContactRecorder"})"),
+      Ent(4, "Panel", {0, 0, 0}, Box({0.5f, 0.5f, 0.5f}) + R"(, {"type": "ContactRecorder"})", R"("parent": 3)"),
   }));
   auto* can = Find("Can")->GetComponent<ContactRecorder>();
   auto* floor = Find("Floor")->GetComponent<ContactRecorder>();
   Step(120);
   EXPECT_EQ(can->count, 1);
-  EXPECT_EQ(floor->count, 1);
+  EXPECT_EQ(floor->count, 2);  // the can and the crate
   EXPECT_EQ(can->last.entity, Find("Floor"));
   EXPECT_EQ(can->last.rigidbody, nullptr);
-  EXPECT_EQ(floor->last.entity, Find("Can"));
-  EXPECT_EQ(floor->last.rigidbody, Find("Can")->GetComponent<Rigidbody>());
+  std::vector<std::string> landed = floor->others;
+  std::sort(landed.begin(), landed.end());
+  EXPECT_EQ(landed, (std::vector<std::string>{"Can", "Panel"}));
+  // The rigid body of a collider on a child is its parent's.
+  EXPECT_EQ(floor->last.rigidbody, floor->last.entity->GetComponentInParent<Rigidbody>());
+  EXPECT_NE(floor->last.rigidbody, nullptr);
   EXPECT_GT(can->last.normal.y, 0.9f);
   EXPECT_LT(floor->last.normal.y, -0.9f);
   EXPECT_LT(can->last.relativeVelocity.y, 0.0f);
   EXPECT_NEAR(can->last.point.y, 0, 0.05f);
+  EXPECT_EQ(Find("Resting")->GetComponent<ContactRecorder>()->count, 0);
+  EXPECT_EQ(Find("Crate")->GetComponent<ContactRecorder>()->count, 1);
+  EXPECT_EQ(Find("Panel")->GetComponent<ContactRecorder>()->count, 1);
+  EXPECT_EQ(Find("Crate")->GetComponent<ContactRecorder>()->last.thisCollider->GetEntity().Name(), "Panel");
   // Lifted and dropped again: one more.
   Find("Can")->GetComponent<Rigidbody>()->SetPosition({0, 1, 0});
   Step(120);
   EXPECT_EQ(can->count, 2);
-  EXPECT_EQ(floor->count, 2);
+  EXPECT_EQ(floor->count, 3);
   // A script that is switched off hears nothing.
   can->SetEnabled(false);
   Find("Can")->GetComponent<Rigidbody>()->SetPosition({0, 1, 0});
   Step(120);
   EXPECT_EQ(can->count, 2);
-  EXPECT_EQ(floor->count, 3);
+  EXPECT_EQ(floor->count, 4);
 }
 
 }  // namespace

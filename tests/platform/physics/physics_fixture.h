@@ -62,15 +62,21 @@ class HitRecorder : public Script {
   std::vector<ControllerHit> hits;
 };
 
-// A fixed mesh: a unit quad floor (two triangles) or whatever the test puts in.
+// A fixed mesh: a 2 x 2 quad facing up, or with "cube" a unit cube.
 class TestMesh : public Component, public MeshProvider {
  public:
   TestMesh() {
-    data.positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    data.indices = {0, 2, 1, 0, 3, 2};
+    quad.positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    for (int i = 0; i < 8; ++i)
+      box.positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    box.indices = {1, 3, 7, 1, 7, 5, 0, 4, 6, 0, 6, 2, 2, 6, 7, 2, 7, 3,
+                   0, 1, 5, 0, 5, 4, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
   }
-  const MeshData* GetMeshData() const override { return &data; }
-  MeshData data;
+  void Fields(FieldVisitor& v) override { v("cube", cube); }
+  const MeshData* GetMeshData() const override { return cube ? &box : &quad; }
+  bool cube = false;
+  MeshData quad, box;
 };
 
 class PhysicsFixture : public testing::Test {

@@ -135,6 +135,20 @@ TEST_F(QueryTest, MeshColliderTakesTheEntitysMesh) {
   Find("Floor")->GetComponent<Collider>()->AppendWorldTriangles(tris);
   ASSERT_EQ(tris.size(), 6u);
   for (Vec3 p : tris) EXPECT_NEAR(std::fabs(p.x - 10), 3.0f, 1e-4f);
+  // A mesh that shows up later is taken at the next steps.
+  Find("NoMesh")->AddComponent<TestMesh>();
+  Step(3);
+  ASSERT_TRUE(Physics::Raycast(world, Ray{{0, 5, 0}, {0, -1, 0}}, 10, kAll, hit));
+  EXPECT_EQ(hit.entity, Find("NoMesh"));
+}
+
+TEST_F(QueryTest, MeshCollidersOnMovingBodiesUseTheirHull) {
+  Load(SceneJson({
+      Ent(1, "Floor", {0, -0.5f, 0}, Box({20, 1, 20})),
+      Ent(2, "Die", {0, 3, 0}, R"({"type": "TestMesh", "fields": {"cube": true}}, {"type": "MeshCollider"}, )" + Body()),
+  }));
+  Step(120);
+  EXPECT_NEAR(Find("Die")->GetTransform().Position().y, 0.5f, 0.05f);
 }
 
 TEST_F(QueryTest, DisabledRemovedAndAddedCollidersAreSeenAtOnce) {
