@@ -7,8 +7,8 @@ namespace Platform {
 const std::vector<QualityLevel>& QualitySettings::Levels() {
   static const std::vector<QualityLevel> levels{
       {"Very Low", 0.5f, false, 0, 0},    {"Low", 0.75f, false, 0, 0},
-      {"Medium", 1.0f, false, 0, 0},      {"High", 1.0f, true, 1024, 2},
-      {"Very High", 1.0f, true, 2048, 4}, {"Ultra", 1.0f, true, 4096, 8},
+      {"Medium", 1.0f, false, 0, 0},      {"High", 1.0f, true, 1024, 0},
+      {"Very High", 1.0f, true, 2048, 2}, {"Ultra", 1.0f, true, 2048, 4},
   };
   return levels;
 }

@@ -1,11 +1,38 @@
 #include "platform/render/render_types.h"
 
+#include "platform/core/asset_database.h"
+#include "platform/core/scene_file.h"
 #include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/post_process.h"
+#include "platform/render/texture_library.h"
 
 namespace Platform {
 
+namespace {
+
+std::string AssetsRoot() {
+  if (World* w = World::Current()) return w->Assets().Root();
+  return AssetDatabase::DefaultRoot();
+}
+
+}  // namespace
+
 void RegisterRenderTypes(TypeRegistry& registry) {
-  (void)registry;
+  registry.RegisterComponent<Camera>("Camera");
+  registry.RegisterComponent<MeshRenderer>("MeshRenderer");
+  registry.RegisterComponent<Light>("Light");
+  registry.RegisterComponent<PostProcess>("PostProcess");
+  SceneFile::SetAssetNameChecker(AssetKind::Texture, [](const std::string& n) { return TextureLibrary::Exists(n); });
+  SceneFile::SetAssetNameChecker(AssetKind::Material,
+                                 [](const std::string& n) { return MaterialLibrary::Exists(n, AssetsRoot()); });
+  SceneFile::SetAssetNameChecker(AssetKind::Mesh,
+                                 [](const std::string& n) { return MeshLibrary::Exists(n, AssetsRoot()); });
 }
 
 }  // namespace Platform

@@ -1,0 +1,80 @@
+// Frame time of the render demo scene at 1280x720 on whatever GL the machine offers (Mesa's
+// software renderer here), per quality level, through an offscreen context.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/world.h"
+#include "platform/device/quality_settings.h"
+#include "platform/device/screen.h"
+#include "platform/core/type_registry.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/render_system.h"
+
+namespace {
+
+struct DemoFixture {
+  std::unique_ptr<Platform::OffscreenContext> context;
+  std::unique_ptr<Platform::World> world;
+  Platform::RenderSystem* renderer = nullptr;
+  std::string error;
+
+  DemoFixture() {
+    Platform::RegisterPlatformTypes();
+    context = Platform::OffscreenContext::Create(error);
+    if (!context) return;
+    world = std::make_unique<Platform::World>(Platform::WorldOptions{});
+    if (!world->LoadScene("RenderDemo")) {
+      error = world->LastError();
+      return;
+    }
+    renderer = &world->GetOrAddSystem<Platform::RenderSystem>();
+    if (!renderer->InitializeGl(error)) renderer = nullptr;
+  }
+  ~DemoFixture() {
+    if (renderer) renderer->ReleaseGl();
+    world.reset();
+  }
+};
+
+DemoFixture& Fixture() {
+  static DemoFixture f;
+  return f;
+}
+
+void BM_RenderDemoFrame(benchmark::State& state) {
+  DemoFixture& f = Fixture();
+  if (!f.renderer) {
+    state.SkipWithError(("no GL: " + f.error).c_str());
+    return;
+  }
+  const int level = static_cast<int>(state.range(0));
+  Platform::QualitySettings::SetLevel(level, true);
+  // Warm up: shader variants and uploads happen on the first frames.
+  for (int i = 0; i < 3; ++i) f.renderer->RenderFrame(1280, 720);
+  f.renderer->Finish();
+  for (auto _ : state) {
+    f.renderer->RenderFrame(1280, 720);
+    f.renderer->Finish();
+  }
+  const Platform::RenderStats* s = f.renderer->Stats();
+  state.SetLabel(Platform::QualitySettings::Current().name + ", " + std::to_string(s->sceneWidth) + "x" +
+                 std::to_string(s->sceneHeight) + ", msaa " + std::to_string(s->samples) +
+                 (s->shadows ? ", shadows" : ", no shadows"));
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = s->drawCalls;
+  state.counters["triangles"] = s->triangles;
+}
+BENCHMARK(BM_RenderDemoFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (Fixture().renderer) std::printf("GL: %s\n", Fixture().renderer->GlDescription().c_str());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "app/windowed_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/core/world.h"
+#include "platform/device/application.h"
+#include "platform/device/screen.h"
+#include "platform/input/input_system.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_window.h"
+
+namespace App {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultFrameRate = 60;
+
+}  // namespace
+
+int RunWindowed(const AppOptions& o, Platform::World& world) {
+  std::string error;
+  auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
+  if (!window) {
+    std::fprintf(stderr, "house-escape: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
+  if (!renderer.InitializeGl(error)) {
+    std::fprintf(stderr, "house-escape: cannot start the renderer: %s\n", error.c_str());
+    return 1;
+  }
+  renderer.SetPresentToWindow(true);
+  world.GetOrAddSystem<Platform::InputSystem>();
+  // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
+  window->SetVsync(false);
+
+  const long long frames = o.frames;
+  long long done = 0;
+  double workSeconds = 0;
+  const auto start = Clock::now();
+  auto last = start;
+  auto deadline = start;
+  while ((frames < 0 || done < frames) && !world.QuitRequested()) {
+    const auto now = Clock::now();
+    const float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
+    last = now;
+    world.Step(dt);
+    window->Swap();
+    ++done;
+    const auto worked = Clock::now();
+    workSeconds += std::chrono::duration<double>(worked - now).count();
+
+    const int fps = Platform::Application::TargetFrameRate(world) > 0 ? Platform::Application::TargetFrameRate(world)
+                                                                      : kDefaultFrameRate;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    deadline += period;
+    // A long stall (loading, a debugger) resets the schedule instead of racing to catch up.
+    if (worked > deadline + period) deadline = worked;
+    std::this_thread::sleep_until(deadline);
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const Platform::RenderStats* stats = renderer.Stats();
+  std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f work=%.2fms/frame "
+              "(unpaced %.0f fps) scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
+              world.GetScene().Name().c_str(), done, Platform::Screen::Width(), Platform::Screen::Height(),
+              window->VideoDriver().c_str(), renderer.GlDescription().c_str(), wall > 0 ? done / wall : 0.0,
+              done ? workSeconds * 1000.0 / done : 0.0, workSeconds > 0 ? done / workSeconds : 0.0,
+              stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
+              stats && stats->shadows ? "on" : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
+
+  int rc = 0;
+  if (!o.screenshotFile.empty()) {
+    if (renderer.WriteScreenshot(o.screenshotFile, error)) {
+      std::printf("screenshot: %s\n", o.screenshotFile.c_str());
+    } else {
+      std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());
+      rc = 1;
+    }
+  }
+  renderer.SetPresentToWindow(false);
+  renderer.ReleaseGl();
+  return rc;
+}
+
+bool WriteHeadlessScreenshot(Platform::World& world, const std::string& path, std::string& error) {
+  auto context = Platform::OffscreenContext::Create(error);
+  if (!context) return false;
+  auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
+  if (!renderer.InitializeGl(error)) return false;
+  renderer.RenderFrame();
+  const bool ok = renderer.WriteScreenshot(path, error);
+  renderer.ReleaseGl();
+  if (ok) std::printf("screenshot: %s (offscreen)\n", path.c_str());
+  return ok;
+}
+
+}  // namespace App

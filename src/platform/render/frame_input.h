@@ -1,0 +1,97 @@
+// FrameInput: one frame's scene as the GL renderer needs it, gathered by RenderSystem from
+// the live components. Plain data with storage kept between frames.
+// Depends on core, ui (draw list), device (quality levels).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/bitmap.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/mesh_data.h"
+#include "platform/device/quality_settings.h"
+#include "platform/render/guide_drawer.h"
+#include "platform/render/light.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace Platform {
+
+struct DrawItem {
+  const MeshData* mesh = nullptr;
+  Mat4 model;
+  Color color;
+  Color emission;
+  const Bitmap* texture = nullptr;
+  Vec2 tiling{1, 1};
+  float specular = 0;
+  float smoothness = 0;
+  bool castShadows = true;
+  int layer = 0;
+};
+
+struct LightItem {
+  LightType type = LightType::Point;
+  Vec3 position;
+  Vec3 direction{0, 0, 1};
+  Color color;  // premultiplied by intensity
+  float range = 10;
+  float cosOuter = 0, cosInner = 0;
+  bool shadows = false;
+  float sortKey = 0;
+};
+
+struct CameraItem {
+  Mat4 view;
+  Mat4 projection;
+  Vec3 position;
+  Vec3 forward{0, 0, 1};
+  Vec3 right{1, 0, 0};
+  Vec3 up{0, 1, 0};
+  Color clearColor;
+  bool clearDepthOnly = false;
+  LayerMask cullingMask = LayerMask::All();
+  float nearClip = 0.1f, farClip = 100;
+  float depth = 0;
+  bool main = false;
+};
+
+struct BillboardItem {
+  Vec3 position;
+  float size = 0.1f;
+  Color color;
+};
+
+struct PostItem {
+  bool enabled = false;
+  float vignette = 0, grain = 0, exposure = 1, contrast = 1, saturation = 1;
+  Color tint = Color::White();
+};
+
+struct FrameInput {
+  int width = 1280, height = 720;
+  float time = 0;
+  QualityLevel quality;
+  RenderSettings settings;
+  std::vector<CameraItem> cameras;  // in drawing order
+  std::vector<DrawItem> draws;
+  std::vector<LightItem> lights;    // directional first, then nearest to the main camera
+  std::vector<BillboardItem> billboards;
+  const std::vector<GuideLine>* guides = nullptr;
+  PostItem post;
+  const UiDrawList* ui = nullptr;
+  const UiTextureSource* uiTextures = nullptr;
+
+  void Clear() {
+    cameras.clear();
+    draws.clear();
+    lights.clear();
+    billboards.clear();
+    guides = nullptr;
+    post = PostItem{};
+    ui = nullptr;
+    uiTextures = nullptr;
+  }
+};
+
+}  // namespace Platform

@@ -1,0 +1,194 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/device/quality_settings.h"
+#include "platform/device/screen.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/post_process.h"
+#include "platform/render/texture_library.h"
+
+namespace Platform {
+
+RenderSystem::RenderSystem(World& world) : System(world) {}
+
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::InitializeGl(std::string& error) {
+  auto gl = std::make_unique<GlRenderer>();
+  if (!gl->Initialize(error)) return false;
+  gl_ = std::move(gl);
+  return true;
+}
+
+void RenderSystem::ReleaseGl() { gl_.reset(); }
+
+const RenderStats* RenderSystem::Stats() const { return gl_ ? &gl_->Stats() : nullptr; }
+
+void RenderSystem::Finish() {
+  if (gl_) gl_->Finish();
+}
+
+std::string RenderSystem::GlDescription() const { return gl_ ? gl_->Description() : std::string("no GL"); }
+
+void RenderSystem::AfterSceneLoad() { settingsLoaded_ = false; }
+
+void RenderSystem::ReloadSettings() {
+  settingsLoaded_ = true;
+  std::string error;
+  if (!RenderSettings::Parse(world_.GetScene().SettingsSection("render"), settings_, error))
+    Log::Error("scene \"" + world_.GetScene().Name() + "\": " + error);
+}
+
+void RenderSystem::DrawUi(const UiDrawList& list, const UiTextureSource& textures) {
+  uiList_ = &list;
+  uiTextures_ = &textures;
+}
+
+const FrameInput& RenderSystem::Gather(int width, int height) {
+  if (!settingsLoaded_) ReloadSettings();
+  FrameInput& f = frame_;
+  f.Clear();
+  f.width = width;
+  f.height = height;
+  f.time = static_cast<float>(world_.GetTime().UnscaledTime());
+  f.quality = QualitySettings::Current();
+  f.settings = settings_;
+  const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+  const Camera* mainCamera = Camera::Main(world_);
+  const PostProcess* post = nullptr;
+
+  for (const auto& e : world_.GetScene().Entities()) {
+    if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) continue;
+    for (const auto& c : e->Components()) {
+      if (!c->IsLive() || c->IsDestroyRequested()) continue;
+      Component* comp = c.get();
+      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+        const MeshData* mesh = mr->GetMeshData();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Material& mat = mr->GetMaterial();
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = e->GetTransform().LocalToWorld();
+        d.color = Color(mat.color.r * mr->color.r, mat.color.g * mr->color.g, mat.color.b * mr->color.b,
+                        mat.color.a * mr->color.a);
+        d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
+                           mat.emission.b + mr->emission.b, 1);
+        d.texture = TextureLibrary::Find(mr->MainTexture());
+        d.tiling = mat.tiling;
+        d.specular = mat.specular;
+        d.smoothness = mat.smoothness;
+        d.castShadows = mr->castShadows;
+        d.layer = e->Layer();
+        f.draws.push_back(d);
+      } else if (auto* light = dynamic_cast<Light*>(comp)) {
+        const Transform& t = e->GetTransform();
+        LightItem l;
+        l.type = light->Type();
+        l.position = t.Position();
+        l.direction = t.Forward();
+        const float k = std::max(light->intensity, 0.0f);
+        l.color = Color(light->color.r * k, light->color.g * k, light->color.b * k, 1);
+        l.range = light->range;
+        const float half = Clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+        l.cosOuter = std::cos(half);
+        l.cosInner = std::cos(half * 0.8f);
+        l.shadows = light->shadows;
+        f.lights.push_back(l);
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        const Transform& t = e->GetTransform();
+        CameraItem ci;
+        ci.view = cam->ViewMatrix();
+        ci.projection = cam->ProjectionMatrix(aspect);
+        ci.position = t.Position();
+        const Quat r = t.Rotation();
+        ci.forward = r * Vec3::Forward();
+        ci.right = r * Vec3::Right();
+        ci.up = r * Vec3::Up();
+        ci.clearColor = cam->clearColor;
+        ci.clearDepthOnly = cam->clearDepthOnly;
+        ci.cullingMask = cam->cullingMask;
+        ci.nearClip = cam->nearClip;
+        ci.farClip = cam->farClip;
+        ci.depth = cam->depth;
+        ci.main = cam == mainCamera;
+        f.cameras.push_back(ci);
+      } else if (auto* pp = dynamic_cast<PostProcess*>(comp)) {
+        if (!post) post = pp;
+      }
+    }
+  }
+  std::stable_sort(f.cameras.begin(), f.cameras.end(),
+                   [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
+
+  // Directional lights first, then the local lights nearest the main camera: only the first
+  // few reach the shader.
+  const Vec3 eye = mainCamera ? mainCamera->GetEntity().GetTransform().Position() : Vec3{};
+  for (auto& l : f.lights)
+    l.sortKey = l.type == LightType::Directional ? -1.0f : std::max(0.0f, Distance(l.position, eye) - l.range);
+  std::stable_sort(f.lights.begin(), f.lights.end(),
+                   [](const LightItem& a, const LightItem& b) { return a.sortKey < b.sortKey; });
+
+  if (post) {
+    f.post.enabled = true;
+    f.post.vignette = post->vignette;
+    f.post.grain = post->grain;
+    f.post.exposure = post->exposure;
+    f.post.contrast = post->contrast;
+    f.post.saturation = post->saturation;
+    f.post.tint = post->tint;
+  }
+
+  if (guidesVisible_) {
+    guides_.Clear();
+    for (Script* s : world_.GetScene().Scripts())
+      if (s && s->IsLive() && !s->IsDestroyRequested() && s->Overrides(kHookDrawGuides)) s->OnDrawGuides(guides_);
+    f.guides = &guides_.Lines();
+  }
+  f.ui = uiList_;
+  f.uiTextures = uiTextures_;
+  return f;
+}
+
+void RenderSystem::RenderFrame() { RenderFrame(Screen::Width(), Screen::Height()); }
+
+void RenderSystem::RenderFrame(int width, int height) {
+  const FrameInput& f = Gather(width, height);
+  if (gl_) gl_->Draw(f);
+  // The UI hands in a new list every frame.
+  uiList_ = nullptr;
+  uiTextures_ = nullptr;
+}
+
+void RenderSystem::Render() {
+  if (!world_.Headless() && Input::GetKeyDown(Key::F3)) guidesVisible_ = !guidesVisible_;
+  if (!gl_) return;
+  RenderFrame(Screen::Width(), Screen::Height());
+  if (presentToWindow_) gl_->Present(Screen::Width(), Screen::Height());
+}
+
+bool RenderSystem::ReadLastFrame(Bitmap& out) { return gl_ && gl_->ReadOutput(out); }
+
+bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) {
+  if (!gl_) {
+    error = "no OpenGL context to take a screenshot with";
+    return false;
+  }
+  Bitmap image;
+  if (!gl_->ReadOutput(image)) {
+    error = "nothing has been drawn yet";
+    return false;
+  }
+  return PngWriter::Write(image, path, error);
+}
+
+}  // namespace Platform

@@ -1,0 +1,75 @@
+// RenderSystem: frame step 7. Gathers the live cameras, mesh renderers, lights, the active
+// post-process, particle billboards, the guide view and the UI's draw list, and draws them
+// with the GL renderer into an output image that a window shows and screenshots read.
+// GL work starts only after InitializeGl() with a current context, so headless worlds can
+// hold the system (and tests can gather frames) without any GL.
+// Depends on core, device, ui; GL in the source only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/bitmap.h"
+#include "platform/core/system.h"
+#include "platform/render/frame_input.h"
+#include "platform/render/guide_drawer.h"
+#include "platform/render/render_stats.h"
+
+namespace Platform {
+
+class GlRenderer;
+
+class RenderSystem final : public System {
+ public:
+  static constexpr int kOrder = 1000;
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  int Order() const override { return kOrder; }
+  void Render() override;
+  void AfterSceneLoad() override;
+
+  // Needs a current OpenGL 3.3 core context that outlives this system's GL use.
+  bool InitializeGl(std::string& error);
+  bool GlReady() const { return gl_ != nullptr; }
+  // Drop the GL objects before the context goes away.
+  void ReleaseGl();
+  // Whether Render() also copies the image to the window's framebuffer.
+  void SetPresentToWindow(bool present) { presentToWindow_ = present; }
+
+  // Draws the current scene at the Screen's size (or the given one) without presenting.
+  void RenderFrame();
+  void RenderFrame(int width, int height);
+  // The last drawn image (rows bottom to top).
+  bool ReadLastFrame(Bitmap& out);
+  bool WriteScreenshot(const std::string& path, std::string& error);
+  const RenderStats* Stats() const;
+  // Waits for the GL to finish the frame (benchmarks).
+  void Finish();
+  std::string GlDescription() const;
+
+  // Guide view: F3 in windowed runs toggles it.
+  bool GuidesVisible() const { return guidesVisible_; }
+  void SetGuidesVisible(bool v) { guidesVisible_ = v; }
+
+  // What the UI asks to draw this frame; kept as pointers, valid until the next frame.
+  void DrawUi(const UiDrawList& list, const UiTextureSource& textures);
+
+  // One frame's gathered scene (also usable without GL: tests check what would be drawn).
+  const FrameInput& Gather(int width, int height);
+
+ private:
+  void ReloadSettings();
+
+  std::unique_ptr<GlRenderer> gl_;
+  FrameInput frame_;
+  GuideDrawer guides_;
+  RenderSettings settings_;
+  bool settingsLoaded_ = false;
+  bool guidesVisible_ = false;
+  bool presentToWindow_ = false;
+  const UiDrawList* uiList_ = nullptr;
+  const UiTextureSource* uiTextures_ = nullptr;
+};
+
+}  // namespace Platform

@@ -1,0 +1,315 @@
+// Drawing tests on a real GL context (Mesa's software renderer here). Skipped when no
+// offscreen context can be made.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/entity.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+#include "platform/device/quality_settings.h"
+#include "platform/render/camera.h"
+#include "platform/render/guide_drawer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_types.h"
+
+#if __has_include(<stb/stb_image.h>)
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#endif
+
+namespace {
+
+using namespace Platform;
+
+constexpr int kW = 320, kH = 180;
+
+class GlRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    context_ = OffscreenContext::Create(error).release();
+    if (!context_) skipReason_ = error;
+  }
+  static void TearDownTestSuite() {
+    delete context_;
+    context_ = nullptr;
+  }
+  void SetUp() override {
+    if (!context_) GTEST_SKIP() << "no offscreen OpenGL: " << skipReason_;
+    RegisterRenderTypes(TypeRegistry::Global());
+    QualitySettings::SetLevel(2, true);
+  }
+  void TearDown() override {
+    if (renderer_) renderer_->ReleaseGl();
+    world_.reset();
+  }
+
+  RenderSystem& Load(const std::string& json) {
+    world_ = std::make_unique<World>(WorldOptions{});
+    EXPECT_TRUE(world_->LoadSceneFromText(json, "fixture")) << world_->LastError();
+    renderer_ = &world_->GetOrAddSystem<RenderSystem>();
+    std::string error;
+    EXPECT_TRUE(renderer_->InitializeGl(error)) << error;
+    return *renderer_;
+  }
+  Bitmap Draw() {
+    renderer_->RenderFrame(kW, kH);
+    Bitmap b;
+    EXPECT_TRUE(renderer_->ReadLastFrame(b));
+    return b;
+  }
+  static const uint8_t* At(const Bitmap& b, int x, int y) { return b.Pixel(x, y); }
+
+  static inline OffscreenContext* context_ = nullptr;
+  static inline std::string skipReason_;
+  std::unique_ptr<World> world_;
+  RenderSystem* renderer_ = nullptr;
+};
+
+// Black room, no fog, an unlit white emissive ball.
+std::string BallScene(Vec3 ball, const std::string& extra = "") {
+  return R"({"settings": {"render": {"ambient": [0, 0, 0], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0.3, 1.2, -4], "rotation": [8, 10, 0],
+     "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]},
+    {"id": 2, "name": "Ball", "position": [)" +
+         std::to_string(ball.x) + "," + std::to_string(ball.y) + "," + std::to_string(ball.z) +
+         R"(], "scale": [0.12, 0.12, 0.12],
+     "components": [{"type": "MeshRenderer", "fields": {"color": [0, 0, 0], "emission": [1, 1, 1], "mesh": "Sphere"}}]})" +
+         extra + "]}";
+}
+
+// The ray through the centre of the drawn ball must pass through the ball: the picture and
+// ScreenPointToRay agree.
+TEST_F(GlRenderTest, PictureMatchesScreenPointToRay) {
+  const Vec3 points[] = {{0.3f, 1.0f, 0.0f}, {1.6f, 0.4f, 1.5f}, {-1.2f, 1.9f, 0.5f}};
+  for (Vec3 p : points) {
+    Load(BallScene(p));
+    const Bitmap img = Draw();
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (At(img, x, y)[0] > 128) {
+          sx += x + 0.5;
+          sy += y + 0.5;
+          ++n;
+        }
+    ASSERT_GT(n, 4) << "ball not drawn";
+    const Camera* cam = Camera::Main(*world_);
+    const Ray r = cam->ScreenPointToRay({static_cast<float>(sx / n), static_cast<float>(sy / n)}, kW, kH);
+    const Vec3 closest = r.origin + r.direction * Dot(p - r.origin, r.direction);
+    EXPECT_LT(Distance(closest, p), 0.03f) << "ball at " << p.x << "," << p.y << "," << p.z;
+    renderer_->ReleaseGl();
+    renderer_ = nullptr;
+  }
+}
+
+const char* kLitBox = R"({"settings": {"render": {"ambient": [0.2, 0.2, 0.2], "skyColor": [0, 0, 0], "fog": false}},
+  "entities": [
+  {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+  {"id": 2, "name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "intensity": 1}}]},
+  {"id": 3, "name": "Wall", "scale": [2.5, 2.5, 0.5], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "texture": "display_locked"}}]}
+  ]})";
+
+TEST_F(GlRenderTest, LightingFacesAndTextureChange) {
+  Load(kLitBox);
+  // The light travels along +Z, onto the face the camera sees.
+  Bitmap img = Draw();
+  const uint8_t* lit = At(img, kW / 2, kH / 2);
+  const int litSum = lit[0] + lit[1] + lit[2];
+  // Turned round, it lights only the back face: the camera sees ambient light alone.
+  world_->GetScene().FindByName("Sun")->GetTransform().SetEulerAngles({0, 180, 0});
+  Bitmap back = Draw();
+  const uint8_t* dark = At(back, kW / 2, kH / 2);
+  const int darkSum = dark[0] + dark[1] + dark[2];
+  EXPECT_GT(darkSum, 30) << "ambient light missing";
+  EXPECT_GT(litSum, darkSum + 60) << "directional light does not reach the lit face";
+  world_->GetScene().FindByName("Sun")->GetTransform().SetEulerAngles({0, 0, 0});
+
+  // Swapping the main texture changes the picture (the lock's display turns green).
+  auto* wall = world_->GetScene().FindByName("Wall")->GetComponent<MeshRenderer>();
+  auto greenness = [](const Bitmap& b) {
+    long g = 0;
+    for (size_t i = 0; i < b.rgba.size(); i += 4) g += b.rgba[i + 1] - b.rgba[i];
+    return g;
+  };
+  const long before = greenness(img);
+  ASSERT_TRUE(wall->SetTexture(TextureName{"display_unlocked"}));
+  EXPECT_EQ(wall->MainTexture(), "display_unlocked");
+  const long after = greenness(Draw());
+  EXPECT_GT(after, before + 1000);
+  EXPECT_FALSE(wall->SetTexture(TextureName{"no_such_texture"}));
+  EXPECT_EQ(wall->MainTexture(), "display_unlocked");
+}
+
+TEST_F(GlRenderTest, FogHidesFarThingsInItsColour) {
+  const std::string scene = R"({"settings": {"render": {"ambient": [1, 1, 1], "skyColor": [0, 0, 0],
+      "fogColor": [0, 0, 1], "fogStart": 2, "fogEnd": 10}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"farClip": 200}}]},
+    {"id": 2, "name": "Near", "position": [-1, 0, 2.5], "components": [{"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]},
+    {"id": 3, "name": "Far", "position": [6, 0, 40], "scale": [4, 4, 1], "components": [{"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]}
+    ]})";
+  Load(scene);
+  const Bitmap img = Draw();
+  const Camera* cam = Camera::Main(*world_);
+  const Vec3 nearPx = cam->WorldToScreenPoint({-1, 0, 2}, kW, kH);
+  const Vec3 farPx = cam->WorldToScreenPoint({6, 0, 39.5f}, kW, kH);
+  const uint8_t* n = At(img, static_cast<int>(nearPx.x), static_cast<int>(nearPx.y));
+  const uint8_t* f = At(img, static_cast<int>(farPx.x), static_cast<int>(farPx.y));
+  EXPECT_GT(n[0], 200);
+  EXPECT_LT(n[2], 120);
+  EXPECT_LT(f[0], 30) << "far box should be lost in the fog";
+  EXPECT_GT(f[2], 200);
+}
+
+TEST_F(GlRenderTest, PostProcessOnlyWhilePostEntityIsActive) {
+  const std::string scene = R"({"settings": {"render": {"ambient": [1, 1, 1], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 0, -1], "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Screen", "scale": [10, 10, 0.1], "components": [{"type": "MeshRenderer", "fields": {"color": [0.5, 0.5, 0.5]}}]},
+    {"id": 3, "name": "Post", "components": [{"type": "PostProcess", "fields": {"vignette": 1, "grain": 0, "exposure": 1, "contrast": 1, "saturation": 1, "tint": [1, 1, 1]}}]}
+    ]})";
+  Load(scene);
+  Entity* post = world_->GetScene().FindByName("Post");
+  Bitmap on = Draw();
+  post->SetActive(false);
+  Bitmap off = Draw();
+  const int cornerOn = At(on, 2, 2)[1], cornerOff = At(off, 2, 2)[1];
+  const int centreOn = At(on, kW / 2, kH / 2)[1], centreOff = At(off, kW / 2, kH / 2)[1];
+  EXPECT_LT(cornerOn, cornerOff - 40) << "vignette missing while Post is active";
+  EXPECT_NEAR(centreOn, centreOff, 3) << "vignette must leave the centre alone";
+  EXPECT_NEAR(cornerOff, centreOff, 3) << "no darkening without Post";
+}
+
+// The weapon camera (drawn later, clearing only depth) paints over the main camera's image.
+TEST_F(GlRenderTest, SecondCameraDrawsOverTheFirst) {
+  const std::string scene = R"({"settings": {"render": {"ambient": [1, 1, 1], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Weapon Cam", "position": [100, 0, 0], "components": [{"type": "Camera", "fields": {"depth": 1, "clearDepthOnly": true, "cullingMask": 256}}]},
+    {"id": 3, "name": "Wall", "position": [0, 0, 5], "scale": [20, 20, 1], "components": [{"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]},
+    {"id": 4, "name": "Gun", "layer": 8, "position": [100.3, 0, 1], "scale": [0.3, 0.3, 0.3], "components": [{"type": "MeshRenderer", "fields": {"color": [0, 1, 0]}}]}
+    ]})";
+  Load(scene);
+  Entity* weapon = world_->GetScene().FindByName("Weapon Cam");
+  weapon->SetActive(false);
+  Bitmap img = Draw();
+  const Vec3 gunPx = weapon->GetComponent<Camera>()->WorldToScreenPoint({100.3f, 0, 1}, kW, kH);
+  const uint8_t* p = At(img, static_cast<int>(gunPx.x), static_cast<int>(gunPx.y));
+  EXPECT_GT(p[0], 200);
+  EXPECT_LT(p[1], 50);
+  weapon->SetActive(true);
+  img = Draw();
+  p = At(img, static_cast<int>(gunPx.x), static_cast<int>(gunPx.y));
+  EXPECT_LT(p[0], 50) << "the weapon camera's gun should cover the wall";
+  EXPECT_GT(p[1], 200);
+  const uint8_t* corner = At(img, 3, 3);
+  EXPECT_GT(corner[0], 200) << "clearing only depth keeps the main picture";
+}
+
+TEST_F(GlRenderTest, QualityLevelsChangeScaleShadowsAndSamples) {
+  Load(kLitBox);
+  QualitySettings::SetLevel(0, true);
+  Draw();
+  ASSERT_NE(renderer_->Stats(), nullptr);
+  EXPECT_EQ(renderer_->Stats()->sceneWidth, kW / 2);
+  EXPECT_FALSE(renderer_->Stats()->shadows);
+  // Shadows need a caster.
+  world_->GetScene().FindByName("Sun")->GetComponent<Light>()->shadows = true;
+  const int top = static_cast<int>(QualitySettings::Levels().size()) - 1;
+  QualitySettings::SetLevel(top, true);
+  Bitmap img = Draw();
+  EXPECT_EQ(renderer_->Stats()->sceneWidth, kW);
+  EXPECT_TRUE(renderer_->Stats()->shadows);
+  EXPECT_GT(renderer_->Stats()->samples, 0);
+  EXPECT_EQ(img.width, kW);
+  QualitySettings::SetLevel(2, true);
+}
+
+TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
+  const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
+    {"id": 3, "name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
+    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]}
+    ]})";
+  Load(scene);
+  QualitySettings::SetLevel(3, true);
+  Bitmap img = Draw();
+  const Camera* cam = Camera::Main(*world_);
+  const Vec3 under = cam->WorldToScreenPoint({0, 0, -0.2f}, kW, kH);
+  const Vec3 open = cam->WorldToScreenPoint({2.5f, 0, -0.2f}, kW, kH);
+  const int shaded = At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1];
+  const int sunny = At(img, static_cast<int>(open.x), static_cast<int>(open.y))[1];
+  EXPECT_LT(shaded, sunny - 80) << "no shadow under the roof";
+  QualitySettings::SetLevel(2, true);
+  img = Draw();
+  const int unshaded = At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1];
+  EXPECT_GT(unshaded, sunny - 20) << "shadows must be off on the lower levels";
+}
+
+struct GuideScript : Script {
+  int calls = 0;
+  void OnDrawGuides(GuideDrawer& g) override {
+    ++calls;
+    g.Line({0, 0, 2}, {0.5f, 0, 2}, Color::Green());
+  }
+};
+struct PlainScript : Script {
+  void Update() override {}
+};
+
+TEST_F(GlRenderTest, GuideViewDrawsOnlyLiveScriptsThatAsk) {
+  Load(R"({"settings": {"render": {"ambient": [0, 0, 0], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [{"id": 1, "name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                 {"id": 2, "name": "A"}, {"id": 3, "name": "B"}, {"id": 4, "name": "C"}]})");
+  Scene& scene = world_->GetScene();
+  auto* a = scene.FindByName("A")->AddComponent<GuideScript>();
+  auto* off = scene.FindByName("B")->AddComponent<GuideScript>();
+  scene.FindByName("C")->AddComponent<PlainScript>();
+  scene.FindByName("B")->SetActive(false);
+  const auto greenPixels = [](const Bitmap& b) {
+    int n = 0;
+    for (size_t i = 0; i < b.rgba.size(); i += 4) n += b.rgba[i + 1] > 150 && b.rgba[i] < 80;
+    return n;
+  };
+  EXPECT_EQ(greenPixels(Draw()), 0);
+  EXPECT_EQ(a->calls, 0) << "guides are drawn only while the guide view is on";
+  renderer_->SetGuidesVisible(true);
+  EXPECT_GT(greenPixels(Draw()), 10);
+  EXPECT_EQ(a->calls, 1);
+  EXPECT_EQ(off->calls, 0);
+}
+
+TEST_F(GlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
+  Load(kLitBox);
+  Draw();
+  const std::string path = (std::filesystem::temp_directory_path() / ("hx_shot_" + std::to_string(getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(renderer_->WriteScreenshot(path, error)) << error;
+#ifdef STB_IMAGE_IMPLEMENTATION
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  Bitmap frame;
+  ASSERT_TRUE(renderer_->ReadLastFrame(frame));
+  // The file's first row is the frame's top row.
+  for (int x = 0; x < kW; x += 37)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(data[x * 4 + c], frame.Pixel(x, kH - 1)[c]);
+  stbi_image_free(data);
+#endif
+  std::filesystem::remove(path);
+  EXPECT_FALSE(renderer_->WriteScreenshot("/nonexistent_dir/x.png", error));
+}
+
+}  // namespace
