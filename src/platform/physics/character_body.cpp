@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/shape_triangles.h"
 
 namespace Platform {
@@ -19,26 +20,37 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrateIterations = 4;
 
+// Whether a Bullet object is the character itself, a trigger, or part of the character's own
+// hierarchy (an item held in the player's hand): none of these block the character.
+bool PassesThrough(const btCollisionObject* o, const btCollisionObject* self, const Entity* owner) {
+  if (o == self) return true;
+  if (o->getUserIndex() == kOwnerCollider) {
+    auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
+    return !rec || !rec->collider || rec->collider->IsTrigger() ||
+           rec->collider->GetTransform().IsChildOf(owner);
+  }
+  if (o->getUserIndex() == kOwnerBody) {
+    auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+    return !b || !b->body || b->body->GetTransform().IsChildOf(owner);
+  }
+  return false;
+}
+
 // Closest sweep hit, skipping the character itself, triggers and surfaces it moves away from.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestConvexResultCallback(from, to), self(self), dir((to - from).normalized()) {
+  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const Entity* owner)
+      : ClosestConvexResultCallback(from, to), self(self), owner(owner), dir((to - from).normalized()) {
     m_collisionFilterGroup = kGroupDynamic;
     m_collisionFilterMask = -1;
   }
   const btCollisionObject* self;
+  const Entity* owner;
   btVector3 dir;
   ColliderRecord* hitRecord = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self) return false;
-    if (o->getUserIndex() == kOwnerCollider) {
-      auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
-      return rec && rec->collider && !rec->collider->IsTrigger();
-    }
-    return true;
+    return !PassesThrough(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -59,18 +71,13 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // Deepest penetration of the character's capsule, to push it out.
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self = nullptr;
+  const Entity* owner = nullptr;
   float deepest = 0;
   btVector3 push{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self) return false;
-    if (o->getUserIndex() == kOwnerCollider) {
-      auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
-      return rec && rec->collider && !rec->collider->IsTrigger();
-    }
-    return true;
+    return !PassesThrough(static_cast<const btCollisionObject*>(proxy->m_clientObject), self, owner);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -127,7 +134,7 @@ struct CharacterBody::Sweeper {
     Result res;
     btVector3 f = ToBt(from), t = ToBt(to);
     if ((t - f).length2() < 1e-12f) return res;
-    SweepCallback cb(f, t, self);
+    SweepCallback cb(f, t, self, &body.GetEntity());
     btTransform tf(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
     im.world.convexSweepTest(shape, tf, tt, cb, 0);
     if (!cb.hasHit() || !cb.hitRecord) return res;
@@ -192,6 +199,7 @@ struct CharacterBody::Sweeper {
       self->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
       PenetrationCallback cb;
       cb.self = self;
+      cb.owner = &body.GetEntity();
       cb.m_collisionFilterGroup = kGroupDynamic;
       cb.m_collisionFilterMask = -1;
       im.world.contactTest(self, cb);

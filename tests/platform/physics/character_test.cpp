@@ -187,6 +187,16 @@ TEST_F(CharacterTest, PushesLooseBoxesButNotKinematicOnes) {
   EXPECT_NEAR(Feet().x, 1.0f, 0.03f);
 }
 
+TEST_F(CharacterTest, ItemsInItsOwnHandNeverBlockIt) {
+  LoadWith({0, 0, 0}, {Ent(2, "Held", {0.2f, 1.2f, 0.45f}, Body(R"("isKinematic": true)") + "," + Box({0.3f, 0.3f, 0.3f}),
+                           R"("parent": 1)")});
+  walker->velocity = {0, 0, 3};
+  Step(60);
+  EXPECT_NEAR(Feet().z, 3.0f, 0.1f);
+  EXPECT_NEAR(Feet().y, 0.02f, 0.02f);
+  for (const ControllerHit& h : walker->hits) EXPECT_NE(h.entity, Find("Held"));
+}
+
 TEST_F(CharacterTest, FastMovesNeverTunnelThroughWalls) {
   // A thin wall whose face is at x = 3.
   LoadWith({0, 0, 0}, {Ent(2, "Wall", {3.05f, 1, 0}, Box({0.1f, 4, 10}))});
