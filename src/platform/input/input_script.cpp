@@ -46,12 +46,15 @@ struct PendingTouch {
   size_t order;
   int line;
   TouchEvent event;
+  bool checkOnly = false;  // a drag span's end: checked, not applied
 };
 
 }  // namespace
 
 bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {
   frames_.clear();
+  spans_.clear();
+  length_ = 0;
   header_ = {};
   std::vector<PendingTouch> touches;
   std::istringstream in(text);
@@ -92,12 +95,22 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
         if (fr == j.end() || !fr->is_number_integer() || fr->get<long long>() < 0)
           Fail("every line needs \"frame\": a whole number from 0");
         const long long frame = fr->get<long long>();
-        long long span = 1;
+        long long count = 1;
         if (auto f = j.find("for"); f != j.end()) {
           if (!f->is_number_integer() || f->get<long long>() < 1) Fail("\"for\" takes a whole number of frames from 1");
-          span = f->get<long long>();
+          count = f->get<long long>();
         }
         auto at = [&](long long n) -> InputFrame& { return frames_[frame + n]; };
+        auto addSpan = [&](Span::Kind kind, Vec2 value, const std::string& axis, int finger) {
+          Span sp;
+          sp.begin = frame;
+          sp.end = frame + count;
+          sp.kind = kind;
+          sp.value = value;
+          sp.axis = axis;
+          sp.finger = finger;
+          spans_.push_back(std::move(sp));
+        };
         for (auto& [key, v] : j.items()) {
           if (key == "frame" || key == "for") continue;
           if (key == "down") {
@@ -107,7 +120,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
           } else if (key == "hold") {
             for (Key k : ReadKeys(v, "hold")) {
               at(0).down.set(static_cast<size_t>(k));
-              at(span).up.set(static_cast<size_t>(k));
+              at(count).up.set(static_cast<size_t>(k));
             }
           } else if (key == "mouse") {
             Vec2 p = ReadVec2(v, "mouse");
@@ -115,7 +128,9 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             at(0).mousePosition = p;
           } else if (key == "mouseDelta" || key == "mouseMove") {
             Vec2 d = ReadVec2(v, key.c_str());
-            for (long long n = 0; n < span; ++n) (key == "mouseDelta" ? at(n).mouseDelta : at(n).mouseMoveBy) += d;
+            bool delta = key == "mouseDelta";
+            if (count == 1) (delta ? at(0).mouseDelta : at(0).mouseMoveBy) += d;
+            else addSpan(delta ? Span::Kind::MouseDelta : Span::Kind::MouseMove, d, "", 0);
           } else if (key == "pad") {
             if (!v.is_object()) Fail("\"pad\" takes {\"LeftX\": value, ...}");
             for (auto& [axis, value] : v.items()) {
@@ -128,8 +143,9 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             if (!v.is_object()) Fail("\"axis\" takes {\"Horizontal\": value, ...}");
             for (auto& [axis, value] : v.items()) {
               if (!value.is_number()) Fail("axis values are numbers");
-              for (long long n = 0; n < span; ++n)
-                at(n).axisOverrides.emplace_back(axis, static_cast<float>(value.get<double>()));
+              float f = static_cast<float>(value.get<double>());
+              if (count == 1) at(0).axisOverrides.emplace_back(axis, f);
+              else addSpan(Span::Kind::Axis, {f, 0}, axis, 0);
             }
           } else if (key == "touch" || key == "touches") {
             std::vector<const Json*> list;
@@ -160,7 +176,14 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
                   e.kind = TouchEvent::Kind::MoveBy;
                   e.value = ReadVec2(tv, "drag");
                   e.hasValue = true;
-                  for (long long n = 0; n < span; ++n) touches.push_back({frame + n, order++, lineNo, e});
+                  if (count == 1) {
+                    touches.push_back({frame, order++, lineNo, e});
+                  } else {
+                    // Checked at both ends; applied each frame from the span.
+                    touches.push_back({frame, order++, lineNo, e, true});
+                    touches.push_back({frame + count - 1, order++, lineNo, e, true});
+                    addSpan(Span::Kind::Drag, e.value, "", finger);
+                  }
                 } else if (tk == "ended" || tk == "canceled") {
                   e.kind = tk == "ended" ? TouchEvent::Kind::Ended : TouchEvent::Kind::Canceled;
                   if (!tv.is_boolean() || !tv.get<bool>()) {
@@ -214,11 +237,15 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
         if (p.event.kind == TouchEvent::Kind::Ended || p.event.kind == TouchEvent::Kind::Canceled)
           down[p.event.fingerId] = p.frame;
       }
-      frames_[p.frame].touches.push_back(p.event);
+      if (!p.checkOnly) frames_[p.frame].touches.push_back(p.event);
     }
+    length_ = frames_.empty() ? 0 : frames_.rbegin()->first + 1;
+    for (const Span& sp : spans_) length_ = std::max(length_, sp.end);
   } catch (const ScriptError& e) {
     error = e.message;
     frames_.clear();
+    spans_.clear();
+    length_ = 0;
     return false;
   }
   return true;
@@ -235,9 +262,22 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
   return Parse(ss.str(), path, error);
 }
 
-const InputFrame* InputScript::FrameAt(long long frame) const {
+bool InputScript::FrameAt(long long frame, InputFrame& out) const {
   auto it = frames_.find(frame);
-  return it == frames_.end() ? nullptr : &it->second;
+  bool any = it != frames_.end();
+  if (any) out = it->second;
+  else out.Clear();
+  for (const Span& sp : spans_) {
+    if (frame < sp.begin || frame >= sp.end) continue;
+    any = true;
+    switch (sp.kind) {
+      case Span::Kind::MouseDelta: out.mouseDelta += sp.value; break;
+      case Span::Kind::MouseMove: out.mouseMoveBy += sp.value; break;
+      case Span::Kind::Axis: out.axisOverrides.emplace_back(sp.axis, sp.value.x); break;
+      case Span::Kind::Drag: out.touches.push_back({sp.finger, TouchEvent::Kind::MoveBy, sp.value, true}); break;
+    }
+  }
+  return any;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/input/input_frame.h"
 
@@ -23,10 +24,11 @@ class InputScript {
   bool Parse(const std::string& text, const std::string& label, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
 
-  // The input of frame `frame` (0 is the first frame stepped), or null when nothing happens.
-  const InputFrame* FrameAt(long long frame) const;
+  // Fills `out` with the input of frame `frame` (0 is the first frame stepped); false (and
+  // `out` cleared) when nothing happens in it.
+  bool FrameAt(long long frame, InputFrame& out) const;
   // One past the last frame that has input.
-  long long Length() const { return frames_.empty() ? 0 : frames_.rbegin()->first + 1; }
+  long long Length() const { return length_; }
   const InputScriptHeader& Header() const { return header_; }
 
   // The recording side: one line each, newline included.
@@ -34,7 +36,19 @@ class InputScript {
   static void AppendFrame(std::string& out, long long frame, const InputFrame& input);
 
  private:
+  // Input lasting several frames ("for" over 1) is kept as a span, not copied into each frame.
+  struct Span {
+    enum class Kind { MouseDelta, MouseMove, Axis, Drag };
+    long long begin = 0, end = 0;  // [begin, end)
+    Kind kind = Kind::MouseDelta;
+    Vec2 value;
+    std::string axis;
+    int finger = 0;
+  };
+
   std::map<long long, InputFrame> frames_;
+  std::vector<Span> spans_;
+  long long length_ = 0;
   InputScriptHeader header_;
 };
 

@@ -142,8 +142,8 @@ bool InputSystem::SetReplayFile(const std::string& path, std::string& error) {
 
 float InputSystem::NextReplayDeltaTime() const {
   if (!replaying_) return 0;
-  const InputFrame* f = replay_.FrameAt(frame_);
-  return f ? f->deltaTime : 0.0f;
+  InputFrame next;
+  return replay_.FrameAt(frame_, next) ? next.deltaTime : 0.0f;
 }
 
 bool InputSystem::SetRecordFile(const std::string& path, std::string& error) {
@@ -314,9 +314,7 @@ void InputSystem::PollInput() {
       f.quit = f.quit || extra.quit;
     }
   } else if (replaying_) {
-    const InputFrame* scripted = replay_.FrameAt(frame_);
-    if (scripted) f = *scripted;
-    else f.Clear();
+    replay_.FrameAt(frame_, f);
     if (device) {
       // The window still closes and resizes during a replay.
       InputFrame extra;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 // Private to this file: the render module may bring its own copy of stb.
@@ -22,7 +23,27 @@ struct FontAtlas::Face {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
-  float Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+  float emScale = 0;  // font units to pixels at 1 pixel per em
+  // Looking glyphs up in the font's tables is slow; text is laid out every frame.
+  mutable std::unordered_map<uint32_t, int> advances;
+  mutable std::unordered_map<uint64_t, int> kerns;
+  float Scale(float size) const { return emScale * size; }
+  int AdvanceUnits(uint32_t cp) const {
+    auto it = advances.find(cp);
+    if (it != advances.end()) return it->second;
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
+    advances.emplace(cp, adv);
+    return adv;
+  }
+  int KernUnits(uint32_t a, uint32_t b) const {
+    uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    auto it = kerns.find(key);
+    if (it != kerns.end()) return it->second;
+    int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
+    kerns.emplace(key, k);
+    return k;
+  }
 };
 
 FontAtlas::FontAtlas() { atlas_.Resize(kStartSize, kStartSize); }
@@ -46,6 +67,7 @@ bool FontAtlas::Load(const std::string& dir, std::string& error) {
       return false;
     }
     stbtt_GetFontVMetrics(&fc->info, &fc->ascent, &fc->descent, &fc->lineGap);
+    fc->emScale = stbtt_ScaleForMappingEmToPixels(&fc->info, 1.0f);
     face = std::move(fc);
     return true;
   };
@@ -59,15 +81,13 @@ const FontAtlas::Face* FontAtlas::FaceOf(bool bold) const { return bold ? bold_.
 float FontAtlas::Advance(bool bold, float size, uint32_t cp) const {
   const Face* f = FaceOf(bold);
   if (!f) return 0;
-  int adv = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&f->info, static_cast<int>(cp), &adv, &lsb);
-  return adv * f->Scale(size);
+  return f->AdvanceUnits(cp) * f->Scale(size);
 }
 
 float FontAtlas::Kerning(bool bold, float size, uint32_t a, uint32_t b) const {
   const Face* f = FaceOf(bold);
   if (!f) return 0;
-  return stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(a), static_cast<int>(b)) * f->Scale(size);
+  return f->KernUnits(a, b) * f->Scale(size);
 }
 
 float FontAtlas::Ascent(bool bold, float size) const {
