@@ -136,6 +136,7 @@ TEST_F(EnemyAi, AnEnemyWithoutAnAgentGetsOne) {
   // No tuning asset and no mode: it must simply stay put.
   world->Step(kDt);
   EXPECT_EQ(ai->_Set_Dead_Timer, 60.0f);
+  EXPECT_EQ(ai->GetTransform().Position(), Vec3{});
 }
 
 TEST_F(EnemyAi, PatrolWaitsAtEachPointForTheDrawnNumberOfFrames) {
@@ -144,11 +145,10 @@ TEST_F(EnemyAi, PatrolWaitsAtEachPointForTheDrawnNumberOfFrames) {
   o.patrolPoints = {{1.5f, 0, 1.5f}, {4.5f, 0, 4.5f}};
   Load(o);
   bool visited[2] = {false, false};
-  int waits = 0;
   // The first frame draws the first wait and point.
   Step();
   EXPECT_EQ(value->_Count_Timer, 20.0f);
-  for (int guard = 0; guard < 40 && waits < 6; ++guard) {
+  for (int waits = 0; waits < 6; ++waits) {
     // Drawing the point it stands at leaves it resting at once.
     if (!Resting()) {
       ASSERT_GT(StepUntilResting(900), 0);
@@ -171,7 +171,6 @@ TEST_F(EnemyAi, PatrolWaitsAtEachPointForTheDrawnNumberOfFrames) {
     // The next frame draws a new wait and a new point.
     Step();
     EXPECT_EQ(value->_Count_Timer, 20.0f);
-    ++waits;
   }
   EXPECT_TRUE(visited[0] && visited[1]);
 }
@@ -460,6 +459,19 @@ TEST_F(EnemyAi, ModeComesFromTheStoredChoice) {
       EXPECT_EQ(EnemyPos(), o.enemy);
     }
   }
+}
+
+TEST_F(EnemyAi, AnimationsCanOverrideTheSpeedUntilTheNextDecision) {
+  RoomsOptions o;
+  o.enemy = {9, 0, 3};
+  AI_BASE_CLASS& ai = Load(o);
+  Step();
+  ASSERT_TRUE(ai.InvokeEvent("_Override_Speed", 0.75f));
+  EXPECT_EQ(Agent().Speed(), 0.75f);
+  Step();
+  EXPECT_EQ(Agent().Speed(), 2.0f);
+  EXPECT_TRUE(ai.HasEvent("Attack_Effect"));
+  EXPECT_TRUE(ai.HasEvent("Attack_Axe_Sound_Effect"));
 }
 
 TEST_F(EnemyAi, DirectionsFromAnglesFollowTheHeading) {
