@@ -155,12 +155,8 @@ bool InputSystem::SetRecordFile(const std::string& path, std::string& error) {
   }
   recordPath_ = path;
   recording_ = true;
+  recordHeaderPending_ = true;
   recordBuffer_.clear();
-  InputScriptHeader h;
-  h.screenWidth = Screen::Width();
-  h.screenHeight = Screen::Height();
-  h.mobile = Mobile();
-  InputScript::AppendHeader(recordBuffer_, h);
   return true;
 }
 
@@ -189,6 +185,11 @@ void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
   Device& d = *device_;
   if (!d.controllersReady) {
     d.controllersReady = true;
+    // Where the pointer already is, before it first moves.
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    f.hasMousePosition = fromDevice;
+    f.mousePosition = {static_cast<float>(mx), static_cast<float>(Screen::Height() - my)};
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   }
   const int h = Screen::Height();
@@ -338,6 +339,15 @@ void InputSystem::PollInput() {
   if (f.quit) world_.RequestQuit();
 
   if (recording_) {
+    if (recordHeaderPending_) {
+      // Written with the first frame, so options set after SetRecordFile still count.
+      recordHeaderPending_ = false;
+      InputScriptHeader h;
+      h.screenWidth = Screen::Width();
+      h.screenHeight = Screen::Height();
+      h.mobile = Mobile();
+      InputScript::AppendHeader(recordBuffer_, h);
+    }
     InputScript::AppendFrame(recordBuffer_, frame_, f);
     if (recordBuffer_.size() > 64 * 1024) {
       std::fwrite(recordBuffer_.data(), 1, recordBuffer_.size(), device_->record);

@@ -38,7 +38,8 @@ class InputSystem final : public System {
   // Real seconds the next frame took when it was recorded (0 when the script does not say).
   float NextReplayDeltaTime() const;
 
-  // Writes every frame's input to `path` in the same format. False when it cannot be opened.
+  // Writes every frame's input to `path` in the same format, headed by the screen size and the
+  // touch scheme as they are at the first recorded frame. False when it cannot be opened.
   bool SetRecordFile(const std::string& path, std::string& error);
   void StopRecording();
 
@@ -78,6 +79,7 @@ class InputSystem final : public System {
   std::string recordPath_;
   std::string recordBuffer_;
   bool recording_ = false;
+  bool recordHeaderPending_ = false;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
 };

@@ -116,7 +116,7 @@ void UiSystem::Visit(Entity* e, const UiRect& parentRect, const UiMap& parentMap
   if (Slider* s = e->GetComponent<Slider>(); s && s->IsActiveAndEnabled()) s->SyncVisuals();
   if (Dropdown* d = e->GetComponent<Dropdown>(); d && d->IsActiveAndEnabled()) {
     d->SyncVisuals();
-    if (d->Open()) openLists_.push_back({d, map.Apply(rect), map.scale.y});
+    if (d->Open()) openLists_.push_back({Ref<Dropdown>(d), map.Apply(rect), map.scale.y});
   }
   for (auto& comp : e->Components()) {
     if (!comp->Enabled()) continue;
@@ -340,7 +340,7 @@ void UiSystem::DrawStyled(const std::vector<StyledChar>& text, TextAlignment ali
 
 UiRect UiSystem::ListRow(const OpenList& l, size_t i) const {
   float h = l.anchor.max.y - l.anchor.min.y;
-  size_t n = l.dropdown->Options().size();
+  size_t n = l.dropdown ? l.dropdown->Options().size() : 0;
   // Below the dropdown when the list fits there, above it otherwise.
   bool below = l.anchor.min.y - h * static_cast<float>(n) >= 0;
   float y0 = below ? l.anchor.min.y - h * static_cast<float>(i + 1) : l.anchor.max.y + h * static_cast<float>(i);
@@ -349,6 +349,7 @@ UiRect UiSystem::ListRow(const OpenList& l, size_t i) const {
 
 void UiSystem::DrawOpenLists() {
   for (const OpenList& l : openLists_) {
+    if (!l.dropdown) continue;
     const auto& options = l.dropdown->Options();
     for (size_t i = 0; i < options.size(); ++i) {
       UiRect r = ListRow(l, i);
@@ -434,8 +435,8 @@ void UiSystem::Send(Entity* target, uint32_t hook, const PointerEventData& data)
 bool UiSystem::ConsumeByOpenList(Vec2 position, Entity* hit) {
   bool consumed = false;
   for (const OpenList& l : openLists_) {
-    Dropdown* d = l.dropdown;
-    if (!d->IsAlive() || !d->Open()) continue;
+    Dropdown* d = l.dropdown.Get();
+    if (!d || !d->Open()) continue;
     // A press on the dropdown itself goes through: its click closes the list.
     if (hit && Handler(hit, kHookPointerClick) == &d->GetEntity()) continue;
     for (size_t i = 0; i < d->Options().size(); ++i)
@@ -453,7 +454,8 @@ void UiSystem::HandlePointer(Pointer& p, Vec2 position, bool pressed, bool relea
   Entity* hit = Raycast(position);
   bool overList = false;
   for (const OpenList& l : openLists_)
-    for (size_t i = 0; i < l.dropdown->Options().size(); ++i) overList = overList || ListRow(l, i).Contains(position);
+    if (l.dropdown)
+      for (size_t i = 0; i < l.dropdown->Options().size(); ++i) overList = overList || ListRow(l, i).Contains(position);
   p.over = hit != nullptr || overList;
   PointerEventData data;
   data.position = position;

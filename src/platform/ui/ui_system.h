@@ -74,7 +74,9 @@ class UiSystem final : public System, public UiTextureSource {
     Ref<Entity> downTarget, upTarget, clickTarget;
   };
   struct OpenList {
-    Dropdown* dropdown;
+    // A link, not a pointer: lists are hit-tested a frame after they were drawn, when the
+    // dropdown may have been destroyed.
+    Ref<Dropdown> dropdown;
     UiRect anchor;  // screen rect of the dropdown
     float scale;
   };

@@ -81,10 +81,20 @@ std::string TempPath(const std::string& name) {
 
 TEST(InputScriptTest, HoldSpansTheSameFramesAsWritingEveryFrame) {
   // "hold" for N frames against the same input written one frame at a time.
-  const std::string held = "{\"frame\": 2, \"hold\": [\"F\", \"W\"], \"for\": 4}\n";
-  const std::string everyFrame =
-      "{\"frame\": 2, \"down\": [\"F\", \"W\"]}\n{\"frame\": 3}\n{\"frame\": 4}\n{\"frame\": 5}\n"
-      "{\"frame\": 6, \"up\": [\"F\", \"W\"]}\n";
+  const std::string held = R"({"frame": 2, "hold": ["F", "W"], "for": 4, "mouseDelta": [2, 1]}
+{"frame": 0, "touch": {"id": 0, "began": [10, 10]}}
+{"frame": 1, "for": 3, "touch": {"id": 0, "drag": [1, 2]}}
+)";
+  const std::string everyFrame = R"({"frame": 2, "down": ["F", "W"], "mouseDelta": [2, 1]}
+{"frame": 3, "mouseDelta": [2, 1]}
+{"frame": 4, "mouseDelta": [2, 1]}
+{"frame": 5, "mouseDelta": [2, 1]}
+{"frame": 6, "up": ["F", "W"]}
+{"frame": 0, "touch": {"id": 0, "began": [10, 10]}}
+{"frame": 1, "touch": {"id": 0, "drag": [1, 2]}}
+{"frame": 2, "touch": {"id": 0, "drag": [1, 2]}}
+{"frame": 3, "touch": {"id": 0, "drag": [1, 2]}}
+)";
   EXPECT_EQ(HeldFrames(held, Key::F, 9), HeldFrames(everyFrame, Key::F, 9));
   EXPECT_EQ(RunScript(held, 9), RunScript(everyFrame, 9));
   std::vector<bool> expect = {false, false, true, true, true, true, false, false, false};

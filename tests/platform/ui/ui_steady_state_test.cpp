@@ -17,17 +17,31 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// The sanitizers bring their own allocator; counting is for the plain build.
+#if !defined(__SANITIZE_ADDRESS__)
+#define HX_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
   ++g_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace Platform;
 
 TEST(UiSteadyStateTest, LayoutAndInputPollingDoNotAllocate) {
+#if !defined(HX_COUNT_ALLOCATIONS)
+  GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
   RegisterUiTypes(TypeRegistry::Global());
   Screen::SetSize(1280, 720);
   World world(WorldOptions{});

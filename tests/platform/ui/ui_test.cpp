@@ -449,3 +449,23 @@ TEST_F(UiTest, SpritesAreGeneratedAndCheckedByName) {
   EXPECT_FALSE(world_.LoadSceneFromText(badFill, "bad"));
   EXPECT_NE(world_.LastError().find("fillMethod"), std::string::npos) << world_.LastError();
 }
+
+TEST_F(UiTest, DestroyedElementsDropOutOfEvents) {
+  Load(Rect("A", R"("sizeDelta": [100, 100])", 1, 2, kImage + R"(, {"type": "Test_PointerLog", "fields": {"label": "A"}})") +
+       "," +
+       Rect("Quality", R"("anchoredPosition": [300, 0], "sizeDelta": [200, 50])", 1, 3,
+            kImage + R"(, {"type": "Dropdown", "fields": {"options": ["Low", "High"]}})"));
+  Mouse({640, 360}, true, false);
+  world_.GetScene().Destroy(Named("A"));
+  Mouse({640, 360}, false, false);
+  Mouse({640, 360}, false, true);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"down A -1"}));
+  // An open list whose dropdown is gone neither draws nor takes presses.
+  Mouse({940, 360}, true, true);
+  ASSERT_TRUE(Named("Quality")->GetComponent<Dropdown>()->Open());
+  world_.GetScene().Destroy(Named("Quality"));
+  world_.Step(1.0f / 60);
+  Mouse({940, 310}, true, true);
+  EXPECT_EQ(Ui().Raycast({940, 310}), nullptr);
+  EXPECT_FALSE(UiSystem::PointerOverUi(-1));
+}
