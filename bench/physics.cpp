@@ -2,8 +2,11 @@
 // storeys) and 50 loose bodies, with the player's character body walking about.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/entity.h"
@@ -15,6 +18,19 @@
 #include "platform/physics/rigidbody.h"
 
 using namespace Platform;
+
+// Counts heap allocations so the frame benchmark can show it allocates nothing in steady state.
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,6 +80,7 @@ struct House {
     }
     Entity* p = scene.CreateEntity("Player");
     p->GetTransform().SetPosition({2.5f, 0.05f, 2.5f});
+    p->SetLayer(8);
     player = p->AddComponent<CharacterBody>();
     player->SetCenter({0, 1, 0});
     physics = &world->GetOrAddSystem<PhysicsWorld>();
@@ -128,6 +145,17 @@ void BM_OverlapSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 
+// The enemy's checks ask for the player's layer only: the mask culls before any narrow phase.
+void BM_CheckSpherePlayerLayer(benchmark::State& state) {
+  House& h = TheHouse();
+  int i = 0;
+  for (auto _ : state) {
+    Vec3 c(-18 + static_cast<float>(i++ % 37), 1, 2.5f);
+    benchmark::DoNotOptimize(Physics::CheckSphere(*h.world, c, 8.0f, LayerMask(1u << 8)));
+  }
+}
+BENCHMARK(BM_CheckSpherePlayerLayer)->Unit(benchmark::kMicrosecond);
+
 void BM_OverlapBox(benchmark::State& state) {
   House& h = TheHouse();
   int i = 0;
@@ -152,6 +180,7 @@ void BM_FullFrame(benchmark::State& state) {
   found.reserve(64);
   RaycastHit hit;
   int i = 0;
+  long long before = g_allocations.load();
   for (auto _ : state) {
     h.physics->FixedStep(0.02f);
     for (int r = 0; r < 10; ++r) benchmark::DoNotOptimize(Physics::Raycast(*h.world, h.NextRay(i + r), 10, LayerMask::All(), hit));
@@ -167,6 +196,8 @@ void BM_FullFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(h.player->Move(h.NextMove(i)));
     ++i;
   }
+  state.counters["allocs/frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond);
 
