@@ -1,6 +1,7 @@
 // CharacterBody: an upright capsule moved by Move(delta) with collide-and-slide against the
 // level (Bullet sweeps). It slides along walls and corners, climbs steps up to `stepOffset`,
 // treats slopes steeper than `slopeLimit` as walls and keeps `skinWidth` away from surfaces.
+// Triggers and colliders in its own hierarchy (an item held in the hand) never block it.
 // Other queries see it as a capsule collider on its entity's layer; dynamic bodies bump into it
 // but never push it. After each move the scripts on its entity hear OnControllerHit for every
 // collider the move touched.

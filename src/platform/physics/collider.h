@@ -1,7 +1,9 @@
 // Collider: the base of every collision shape on an entity (box, sphere, capsule, mesh, and the
 // character body's capsule). A collider sits on its entity's layer, moves with the entity and,
 // when an entity up its chain of parents carries a live Rigidbody, moves with that body.
-// Triggers take part in queries (and report contacts) but never push anything.
+// Triggers take part in queries (and report contacts with moving bodies) but never push
+// anything. Contacts are only reported where a dynamic body is involved: fixed colliders,
+// kinematic bodies and the character body do not touch each other.
 // Depends on core (Component, math); Bullet stays behind the physics world.
 #pragma once
 

@@ -3,6 +3,8 @@
 //   if (Physics::Raycast(world, ray, 2.0f, mask, hit)) use(hit.rigidbodyEntity);
 // Masks are layer masks of the colliders' entities; LayerTable::DefaultRaycastLayers() is
 // every layer but the ignore-ray-cast one. Triggers are hit unless asked otherwise.
+// Colliders added, removed, switched or resized count at once; colliders moved by game code
+// count where they are from the next physics step on (dynamic bodies: where physics put them).
 #pragma once
 
 #include <vector>
