@@ -33,6 +33,11 @@ void AudioSource::Fields(FieldVisitor& v) {
   v("minDistance", minDistance_);
   v("maxDistance", maxDistance_);
   v("pitch", pitch_);
+  // Held in range as soon as read, also on an entity that is not awake yet.
+  SetVolume(volume_);
+  SetSpatialBlend(spatialBlend_);
+  SetPitch(pitch_);
+  SetDistances(minDistance_, maxDistance_);
 }
 
 AudioSystem* AudioSource::Sys() {
@@ -40,11 +45,7 @@ AudioSystem* AudioSource::Sys() {
   return system_;
 }
 
-void AudioSource::Awake() {
-  volume_ = std::clamp(volume_, 0.0f, 1.0f);
-  spatialBlend_ = std::clamp(spatialBlend_, 0.0f, 1.0f);
-  ResolveClip();
-}
+void AudioSource::Awake() { ResolveClip(); }
 
 void AudioSource::OnEnable() {
   Sys()->Register(this);
