@@ -10,6 +10,7 @@
 namespace Platform {
 
 using Json = nlohmann::json;
+using OJson = nlohmann::ordered_json;
 
 namespace {
 
@@ -282,29 +283,29 @@ bool InputScript::FrameAt(long long frame, InputFrame& out) const {
 
 namespace {
 
-Json Keys(const KeySet& set) {
-  Json a = Json::array();
+OJson Keys(const KeySet& set) {
+  OJson a = OJson::array();
   for (int i = 1; i < kKeyCount; ++i)
     if (set[static_cast<size_t>(i)]) a.push_back(KeyName(static_cast<Key>(i)));
   return a;
 }
 
-Json Pair(Vec2 v) { return Json::array({v.x, v.y}); }
+OJson Pair(Vec2 v) { return OJson::array({v.x, v.y}); }
 
 }  // namespace
 
 void InputScript::AppendHeader(std::string& out, const InputScriptHeader& header) {
-  Json j = Json::object();
+  OJson j = OJson::object();
   j["inputScript"] = 1;
-  if (header.screenWidth > 0) j["screen"] = Json::array({header.screenWidth, header.screenHeight});
+  if (header.screenWidth > 0) j["screen"] = OJson::array({header.screenWidth, header.screenHeight});
   if (header.mobile) j["mobile"] = *header.mobile;
   out += j.dump();
   out += '\n';
 }
 
 void InputScript::AppendFrame(std::string& out, long long frame, const InputFrame& f) {
-  // Keys are written in a fixed order so the file reads the same for the same input.
-  Json j = Json::object();
+  // Keys in a fixed order, the frame first, so files read alike and diff well.
+  OJson j = OJson::object();
   j["frame"] = frame;
   if (f.deltaTime > 0) j["dt"] = f.deltaTime;
   if (f.down.any()) j["down"] = Keys(f.down);
@@ -313,33 +314,33 @@ void InputScript::AppendFrame(std::string& out, long long frame, const InputFram
   if (f.mouseDelta != Vec2{}) j["mouseDelta"] = Pair(f.mouseDelta);
   if (f.mouseMoveBy != Vec2{}) j["mouseMove"] = Pair(f.mouseMoveBy);
   if (f.padSet) {
-    Json p = Json::object();
+    OJson p = OJson::object();
     for (int i = 0; i < kPadAxisCount; ++i)
       if (f.padSet & (1u << i)) p[PadAxisName(i)] = f.pad[static_cast<size_t>(i)];
     j["pad"] = p;
   }
   if (!f.axisOverrides.empty()) {
-    Json a = Json::object();
+    OJson a = OJson::object();
     for (auto& [name, v] : f.axisOverrides) a[name] = v;
     j["axis"] = a;
   }
   if (!f.touches.empty()) {
-    Json list = Json::array();
+    OJson list = OJson::array();
     for (const TouchEvent& e : f.touches) {
-      Json t = Json::object();
+      OJson t = OJson::object();
       t["id"] = e.fingerId;
       switch (e.kind) {
         case TouchEvent::Kind::Began: t["began"] = Pair(e.value); break;
         case TouchEvent::Kind::MoveTo: t["moved"] = Pair(e.value); break;
         case TouchEvent::Kind::MoveBy: t["drag"] = Pair(e.value); break;
-        case TouchEvent::Kind::Ended: t["ended"] = e.hasValue ? Pair(e.value) : Json(true); break;
-        case TouchEvent::Kind::Canceled: t["canceled"] = e.hasValue ? Pair(e.value) : Json(true); break;
+        case TouchEvent::Kind::Ended: t["ended"] = e.hasValue ? Pair(e.value) : OJson(true); break;
+        case TouchEvent::Kind::Canceled: t["canceled"] = e.hasValue ? Pair(e.value) : OJson(true); break;
       }
       list.push_back(t);
     }
     j["touches"] = list;
   }
-  if (f.hasScreenSize) j["screen"] = Json::array({f.screenWidth, f.screenHeight});
+  if (f.hasScreenSize) j["screen"] = OJson::array({f.screenWidth, f.screenHeight});
   if (f.quit) j["quit"] = true;
   out += j.dump();
   out += '\n';

@@ -331,7 +331,8 @@ void InputSystem::PollInput() {
     f.Clear();
     if (device) PollDevice(f, true);
   }
-  if (!replaying_ || f.deltaTime <= 0) f.deltaTime = world_.GetTime().UnscaledDeltaTime();
+  // Headless frames are always 1/60 s; only a windowed run's real frame times are worth keeping.
+  if (!replaying_) f.deltaTime = world_.Headless() ? 0.0f : world_.GetTime().UnscaledDeltaTime();
 
   if (f.hasScreenSize) Screen::SetSize(f.screenWidth, f.screenHeight);
   state_.Apply(f);
