@@ -220,10 +220,10 @@ def cast(house, doors):
     ent("Arm_L Mesh", (0, -0.35, 0), scale=(0.13, 0.7, 0.13), parent=arm_l, comps=[renderer("Box", "enemy_skin")])
     axe_arm = ent("Axe_Arm", (0.36, 1.68, 0), parent=model)
     ent("Axe_Arm Mesh", (0, -0.35, 0), scale=(0.13, 0.7, 0.13), parent=axe_arm, comps=[renderer("Box", "enemy_skin")])
-    axe = ent("Axe", (0, -0.68, 0.1), rot=(90, 0, 0), parent=axe_arm)
-    ent("Axe Handle", (0, 0, 0.25), rot=(90, 0, 0), scale=(0.05, 0.45, 0.05), parent=axe,
-        comps=[renderer("Cylinder", "wood_dark")])
-    ent("Axe Blade", (0, 0.1, 0.62), scale=(0.04, 0.3, 0.22), parent=axe, comps=[renderer("Box", "blade")])
+    # The axe hangs from the hand, its head forward, so a raised arm lifts it overhead.
+    axe = ent("Axe", (0, -0.68, 0.04), parent=axe_arm)
+    ent("Axe Handle", (0, 0, 0.3), scale=(0.045, 0.045, 0.85), parent=axe, comps=[renderer("Box", "wood_dark")])
+    ent("Axe Blade", (0, 0.09, 0.66), scale=(0.03, 0.26, 0.2), parent=axe, comps=[renderer("Box", "blade")])
 
     # The game manager with the waking timeline and the intro's audio source.
     ent("GameManager", comps=[

@@ -202,9 +202,18 @@ void NavAgent::Step(float dt, const NavMesh& mesh) {
   int count = 0;
   remaining_ = StraightPath(mesh, count);
   const float toStop = remaining_ - stoppingDistance_;
-  // Halted, or inside the stopping distance: stand still. A halt stops at once so that an
-  // agent halting before a door or at a catch does not slide on into it.
-  if (halted_ || toStop <= 0) {
+  // Within a millimetre counts as there: float steps that small no longer move the agent, and
+  // it would creep forever just outside its stopping distance.
+  constexpr float kArrivedWithin = 1e-3f;
+  if (!halted_ && toStop <= kArrivedWithin) {
+    remaining_ = std::min(remaining_, stoppingDistance_);
+    currentSpeed_ = 0;
+    velocity_ = {};
+    return;
+  }
+  // Halted: stand still at once, so that an agent halting before a door or at a catch does not
+  // slide on into it.
+  if (halted_) {
     currentSpeed_ = 0;
     velocity_ = {};
     return;

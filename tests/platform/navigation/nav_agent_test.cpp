@@ -63,7 +63,9 @@ TEST_F(NavAgentTest, WalksThroughTheDoorwayAndArrives) {
     float stoppingDistance;
     bool autoBraking;
   };
-  for (Case c : {Case{0, true}, Case{0, false}, Case{1.5f, true}, Case{1.5f, false}}) {
+  // 0.3 and 0.4 once left the agent creeping a hair outside its stopping distance for ever.
+  for (Case c : {Case{0, true}, Case{0, false}, Case{0.3f, true}, Case{0.3f, false}, Case{0.4f, true}, Case{1.5f, true},
+                 Case{1.5f, false}}) {
     SCOPED_TRACE("stopping " + Num(c.stoppingDistance) + (c.autoBraking ? " braking" : " no braking"));
     NavAgent* a = Load({1.5f, 0, 1});
     ASSERT_TRUE(a);
