@@ -187,6 +187,24 @@ TEST_F(CharacterTest, PushesLooseBoxesButNotKinematicOnes) {
   EXPECT_NEAR(Feet().x, 1.0f, 0.03f);
 }
 
+TEST_F(CharacterTest, WalksSmoothlyOnATiledMeshFloorAndAlongAMeshWall) {
+  // Floor tiles 2 m wide just above the box floor; a wall of tiles standing at x = 4.
+  LoadWith({-6, 1, -6}, {Ent(2, "Tiles", {0, 0.5f, 0}, R"({"type": "TestMesh", "fields": {"grid": 10}}, {"type": "MeshCollider"})"),
+                         Ent(3, "MeshWall", {4, 0.5f, 0}, R"({"type": "TestMesh", "fields": {"grid": 4}}, {"type": "MeshCollider"})",
+                             R"("rotation": [0, 0, 90])")});
+  Step(60);
+  ASSERT_TRUE(body->IsGrounded());
+  EXPECT_NEAR(Feet().y, 0.52f, 0.015f);
+  walker->velocity = {4, 0, 1};
+  for (int i = 0; i < 180; ++i) {
+    Step();
+    ASSERT_NEAR(Feet().y, 0.52f, 0.015f) << "frame " << i;
+    ASSERT_LE(Feet().x, 3.5f + 1e-3f) << "frame " << i;
+  }
+  EXPECT_NEAR(Feet().x, 3.48f, 0.03f);
+  EXPECT_NEAR(Feet().z, -3.0f, 0.1f);
+}
+
 TEST_F(CharacterTest, ItemsInItsOwnHandNeverBlockIt) {
   LoadWith({0, 0, 0}, {Ent(2, "Held", {0.2f, 1.2f, 0.45f}, Body(R"("isKinematic": true)") + "," + Box({0.3f, 0.3f, 0.3f}),
                            R"("parent": 1)")});

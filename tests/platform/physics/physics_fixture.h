@@ -62,7 +62,8 @@ class HitRecorder : public Script {
   std::vector<ControllerHit> hits;
 };
 
-// A fixed mesh: a 2 x 2 quad facing up, or with "cube" a unit cube.
+// A fixed mesh: a 2 x 2 quad facing up, with "cube" a unit cube, or with "grid" N an N x N
+// grid of such quads facing up (a tiled floor of many triangles).
 class TestMesh : public Component, public MeshProvider {
  public:
   TestMesh() {
@@ -73,10 +74,26 @@ class TestMesh : public Component, public MeshProvider {
     box.indices = {1, 3, 7, 1, 7, 5, 0, 4, 6, 0, 6, 2, 2, 6, 7, 2, 7, 3,
                    0, 1, 5, 0, 5, 4, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
   }
-  void Fields(FieldVisitor& v) override { v("cube", cube); }
-  const MeshData* GetMeshData() const override { return cube ? &box : &quad; }
+  void Fields(FieldVisitor& v) override {
+    v("cube", cube);
+    v("grid", grid);
+  }
+  const MeshData* GetMeshData() const override {
+    if (grid > 0 && tiles.positions.empty()) {
+      for (int i = 0; i <= grid; ++i)
+        for (int j = 0; j <= grid; ++j) tiles.positions.push_back({-grid + 2.0f * i, 0, -grid + 2.0f * j});
+      for (int i = 0; i < grid; ++i)
+        for (int j = 0; j < grid; ++j) {
+          uint32_t a = i * (grid + 1) + j, b = a + grid + 1;
+          for (uint32_t k : {a, a + 1, b + 1, a, b + 1, b}) tiles.indices.push_back(k);
+        }
+    }
+    return grid > 0 ? &tiles : cube ? &box : &quad;
+  }
   bool cube = false;
+  int grid = 0;
   MeshData quad, box;
+  mutable MeshData tiles;
 };
 
 class PhysicsFixture : public testing::Test {
