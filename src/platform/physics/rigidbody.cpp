@@ -72,7 +72,8 @@ void Rigidbody::SetCollisionDetection(CollisionDetection c) {
 }
 
 void Rigidbody::ApplySettings(Vec3 worldGravity) {
-  if (!record_ || !record_->rb) return;
+  // A body waiting for its rebuild may point at a freed shape; the rebuild applies settings.
+  if (!record_ || !record_->rb || record_->dirty) return;
   btRigidBody& rb = *record_->rb;
   bool gravity = useGravity_ && !isKinematic_;
   if (gravity) {
