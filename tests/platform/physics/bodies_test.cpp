@@ -45,6 +45,21 @@ TEST_F(BodyTest, KinematicBodiesFollowAMovingParent) {
   EXPECT_NEAR(Find("Inside")->GetTransform().LocalPosition().x, 0, 1e-6f);
 }
 
+TEST_F(BodyTest, MovingKinematicBodiesPushLooseOnes) {
+  Load(SceneJson({
+      Floor(),
+      Ent(1, "Shutter", {0, 0.5f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.2f, 1, 2})),
+      Ent(2, "Crate", {1, 0.25f, 0}, Body() + "," + Box({0.5f, 0.5f, 0.5f})),
+  }));
+  Step(30);
+  for (int i = 1; i <= 60; ++i) {
+    Find("Shutter")->GetTransform().SetPosition({0.05f * i, 0.5f, 0});
+    Step();
+  }
+  // The shutter's face ended at x = 3.1: the crate is ahead of it, not inside or behind it.
+  EXPECT_GT(Find("Crate")->GetTransform().Position().x, 3.1f + 0.2f);
+}
+
 TEST_F(BodyTest, DynamicBodiesFallAndWriteTheirPoseBack) {
   Load(SceneJson({
       Floor(),
