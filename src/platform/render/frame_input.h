@@ -1,6 +1,6 @@
 // FrameInput: one frame's scene as the GL renderer needs it, gathered by RenderSystem from
 // the live components. Plain data with storage kept between frames.
-// Depends on core, ui (draw list), device (quality levels).
+// Depends on core, ui (draw list), animation (particle billboards), device (quality levels).
 #pragma once
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/mesh_data.h"
+#include "platform/animation/particle_system.h"
 #include "platform/device/quality_settings.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/light.h"
@@ -48,18 +49,12 @@ struct CameraItem {
   Vec3 forward{0, 0, 1};
   Vec3 right{1, 0, 0};
   Vec3 up{0, 1, 0};
-  Color clearColor;
+  Color clearColor{0, 0, 0, 0};  // alpha 0: the scene's sky colour
   bool clearDepthOnly = false;
   LayerMask cullingMask = LayerMask::All();
   float nearClip = 0.1f, farClip = 100;
   float depth = 0;
   bool main = false;
-};
-
-struct BillboardItem {
-  Vec3 position;
-  float size = 0.1f;
-  Color color;
 };
 
 struct PostItem {
@@ -76,7 +71,7 @@ struct FrameInput {
   std::vector<CameraItem> cameras;  // in drawing order
   std::vector<DrawItem> draws;
   std::vector<LightItem> lights;    // directional first, then nearest to the main camera
-  std::vector<BillboardItem> billboards;
+  std::vector<ParticleBillboard> billboards;
   const std::vector<GuideLine>* guides = nullptr;
   PostItem post;
   const UiDrawList* ui = nullptr;

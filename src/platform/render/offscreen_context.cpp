@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/render/gl_driver_pin.h"
+
 namespace Platform {
 
 namespace {
@@ -52,6 +54,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
     error = EglError("EGL: cannot make the context current");
     return nullptr;
   }
+  PinGlDriver();
   return c;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/animation/particle_system.h"
+#include "platform/ui/ui_system.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -124,6 +126,8 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
         f.cameras.push_back(ci);
       } else if (auto* pp = dynamic_cast<PostProcess*>(comp)) {
         if (!post) post = pp;
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+        ps->CollectBillboards(f.billboards);
       }
     }
   }
@@ -156,6 +160,11 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
   }
   f.ui = uiList_;
   f.uiTextures = uiTextures_;
+  if (!f.ui)
+    if (const UiSystem* ui = world_.GetSystem<UiSystem>()) {
+      f.ui = &ui->DrawList();
+      f.uiTextures = ui;
+    }
   return f;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/device/quality_settings.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/offscreen_context.h"
@@ -310,6 +311,83 @@ TEST_F(GlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
 #endif
   std::filesystem::remove(path);
   EXPECT_FALSE(renderer_->WriteScreenshot("/nonexistent_dir/x.png", error));
+}
+
+
+struct OneTexture : UiTextureSource {
+  Bitmap bitmap;
+  const Bitmap* FindUiTexture(const std::string& name) const override { return name == "swatch" ? &bitmap : nullptr; }
+};
+
+void AddQuad(UiDrawList& list, float x0, float y0, float x1, float y1, const std::string& texture, Color c) {
+  const uint32_t base = static_cast<uint32_t>(list.vertices.size());
+  list.vertices.push_back({{x0, y0}, {0, 0}, c});
+  list.vertices.push_back({{x1, y0}, {1, 0}, c});
+  list.vertices.push_back({{x1, y1}, {1, 1}, c});
+  list.vertices.push_back({{x0, y1}, {0, 1}, c});
+  const uint32_t first = static_cast<uint32_t>(list.indices.size());
+  list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  list.batches.push_back({texture, first, 6});
+}
+
+// UI on top of the 3D image, in pixels from the bottom-left, with its textures re-uploaded
+// when their version changes.
+TEST_F(GlRenderTest, UiDrawListGoesOverTheScene) {
+  Load(kLitBox);
+  OneTexture tex;
+  tex.bitmap.Resize(2, 2);
+  for (int i = 0; i < 4; ++i) {
+    uint8_t* p = &tex.bitmap.rgba[static_cast<size_t>(i) * 4];
+    p[0] = 255; p[1] = 0; p[2] = 0; p[3] = 255;
+  }
+  UiDrawList list;
+  AddQuad(list, 0, 0, 40, 20, "", Color(0, 0, 1, 1));         // plain, bottom-left
+  AddQuad(list, kW - 40, kH - 20, kW, kH, "swatch", Color::White());  // textured, top-right
+  renderer_->DrawUi(list, tex);
+  Bitmap img = Draw();
+  EXPECT_GT(At(img, 5, 5)[2], 240);
+  EXPECT_LT(At(img, 5, 5)[0], 20);
+  EXPECT_GT(At(img, kW - 5, kH - 5)[0], 240);
+  EXPECT_LT(At(img, kW / 2, 5)[2], 200) << "the quad must stay in its rectangle";
+
+  for (int i = 0; i < 4; ++i) {
+    uint8_t* p = &tex.bitmap.rgba[static_cast<size_t>(i) * 4];
+    p[0] = 0; p[1] = 255;
+  }
+  ++tex.bitmap.version;
+  renderer_->DrawUi(list, tex);
+  img = Draw();
+  EXPECT_GT(At(img, kW - 5, kH - 5)[1], 240) << "changed bitmap not re-uploaded";
+  // The list is for one frame only.
+  img = Draw();
+  EXPECT_LT(At(img, 5, 5)[2], 200);
+}
+
+TEST_F(GlRenderTest, ParticleBillboardsFaceTheCamera) {
+  GlRenderer gl;
+  std::string error;
+  ASSERT_TRUE(gl.Initialize(error)) << error;
+  FrameInput f;
+  f.width = kW;
+  f.height = kH;
+  f.quality = QualitySettings::Levels()[2];
+  f.settings.skyColor = Color::Black();
+  CameraItem cam;
+  cam.projection = Mat4::Perspective(60, static_cast<float>(kW) / kH, 0.1f, 50);
+  cam.main = true;
+  f.cameras.push_back(cam);
+  f.billboards.push_back({{0, 0, 4}, 1.0f, Color(1, 1, 0, 1)});
+  gl.Draw(f);
+  Bitmap img;
+  ASSERT_TRUE(gl.ReadOutput(img));
+  const uint8_t* c = At(img, kW / 2, kH / 2);
+  EXPECT_GT(c[0], 200);
+  EXPECT_GT(c[1], 200);
+  EXPECT_LT(c[2], 30);
+  // Round and soft: the quad's corner is not drawn.
+  const float half = 0.5f / (4 * std::tan(30 * kDeg2Rad)) * kH / 2;
+  const uint8_t* corner = At(img, static_cast<int>(kW / 2 + half * 0.95f), static_cast<int>(kH / 2 + half * 0.95f));
+  EXPECT_LT(corner[0], 30);
 }
 
 }  // namespace
