@@ -469,3 +469,46 @@ TEST_F(UiTest, DestroyedElementsDropOutOfEvents) {
   EXPECT_EQ(Ui().Raycast({940, 310}), nullptr);
   EXPECT_FALSE(UiSystem::PointerOverUi(-1));
 }
+
+TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
+  std::string many;
+  for (int c = 33; c < 127; ++c)
+    if (c != '"' && c != '\\') many += static_cast<char>(c);
+  Load(Rect("Panel", R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 100])", 1, 2,
+            R"(, {"type": "Image", "fields": {"sprite": "rounded_panel", "sliced": true}})") +
+       "," +
+       Rect("Big", R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])", 1, 3,
+            R"(, {"type": "TextLabel", "fields": {"text": "small", "fontSize": 20}})"));
+  // One layout meets all the new glyphs at once.
+  TextLabel* big = Named("Big")->GetComponent<TextLabel>();
+  big->SetText(many);
+  big->SetFontSize(90);
+  Ui().Layout();
+  const UiDrawList& dl = Ui().DrawList();
+  ASSERT_GE(dl.batches.size(), 2u);
+  EXPECT_EQ(dl.batches[0].texture, "rounded_panel");
+  EXPECT_EQ(dl.batches[0].indexCount, 9u * 6u);
+  // The bottom-left corner quad is the sprite's border (20 pixels) square, whatever the size.
+  EXPECT_EQ(dl.vertices[0].position, (Vec2{0, 0}));
+  EXPECT_EQ(dl.vertices[2].position, (Vec2{20, 20}));
+  EXPECT_NEAR(dl.vertices[2].uv.x, 20.0f / 64, 1e-6);
+  // Ninety-odd glyphs at 90 pixels do not fit the first atlas; every quad still samples
+  // inside the grown one, where its glyph's pixels are.
+  const Bitmap* atlas = Ui().FindUiTexture("font");
+  EXPECT_GT(atlas->width, 512);
+  const UiDrawBatch& text = dl.batches[1];
+  EXPECT_EQ(text.indexCount, 92u * 6u);
+  for (uint32_t i = text.firstIndex; i < text.firstIndex + text.indexCount; i += 6) {
+    const UiVertex& lo = dl.vertices[dl.indices[i]];
+    const UiVertex& hi = dl.vertices[dl.indices[i + 2]];
+    ASSERT_LE(hi.uv.x, 1.0f);
+    ASSERT_LE(hi.uv.y, 1.0f);
+    // The glyph's texels hold coverage (with stale coordinates they would be blank).
+    int x0 = static_cast<int>(lo.uv.x * atlas->width), x1 = static_cast<int>(hi.uv.x * atlas->width);
+    int y0 = static_cast<int>(lo.uv.y * atlas->height), y1 = static_cast<int>(hi.uv.y * atlas->height);
+    int covered = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) covered += atlas->Pixel(x, y)[3] > 128;
+    EXPECT_GT(covered, 0) << "glyph quad " << (i - text.firstIndex) / 6;
+  }
+}
