@@ -31,7 +31,7 @@ struct AxisDefinition {
 
 class InputAxes {
  public:
-  InputAxes();  // the built-in set (the same as the shipped file)
+  InputAxes();  // the built-in set, for a missing file (the shipped file starts from it)
 
   // Replaces the set from the file's JSON text. False with `error` set; the set is then unchanged.
   bool Load(const std::string& text, const std::string& label, std::string& error);
@@ -60,7 +60,7 @@ class InputAxes {
   const InputState* overrides_ = nullptr;
 };
 
-// The text of the shipped axes file's defaults, for tests and a missing file.
+// The built-in set as axes-file text (tests, and a game without the file).
 const char* DefaultAxesJson();
 
 }  // namespace Platform

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/input/input_axes.h"
 #include "platform/input/input_system.h"
 
 using namespace Platform;
@@ -23,6 +24,8 @@ class SdlInputTest : public ::testing::Test {
     o.headless = false;
     world_ = std::make_unique<World>(o);
     input_ = &world_->GetOrAddSystem<InputSystem>();
+    std::string error;
+    ASSERT_TRUE(input_->LoadAxes(DefaultAxesJson(), "built-in", error)) << error;
   }
   void TearDown() override {
     world_.reset();
@@ -124,4 +127,35 @@ TEST_F(SdlInputTest, AReplayIgnoresTheDevicesButNotTheWindow) {
   SDL_PushEvent(&quit);
   Step();
   EXPECT_TRUE(world_->QuitRequested());
+}
+
+TEST_F(SdlInputTest, ControllerDrivesTheSameAxesAndKeys) {
+  auto axis = [](Uint8 a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  SDL_Event x{};
+  x.type = SDL_CONTROLLERBUTTONDOWN;
+  x.cbutton.button = SDL_CONTROLLER_BUTTON_X;
+  SDL_PushEvent(&x);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);  // stick pushed up
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);    // inside the dead zone
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  Step();
+  // The shipped mapping: X is the action key F, the right trigger fires (mouse button 0).
+  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::F));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+  x.type = SDL_CONTROLLERBUTTONUP;
+  SDL_PushEvent(&x);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000);
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(Platform::Key::F));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  // The stick stays where it was until it moves.
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
 }

@@ -41,10 +41,18 @@ std::string Snapshot(const InputSystem& in) {
   return s.str();
 }
 
+// The built-in axes, so the tests do not follow tuning of the shipped file.
+InputSystem& MakeInput(World& world) {
+  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  std::string error;
+  EXPECT_TRUE(in.LoadAxes(DefaultAxesJson(), "built-in", error)) << error;
+  return in;
+}
+
 std::vector<std::string> RunScript(const std::string& script, int frames, const std::string& recordTo = "",
                              bool mobile = false) {
   World world(WorldOptions{});
-  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  InputSystem& in = MakeInput(world);
   in.SetMobile(mobile);
   std::string error;
   EXPECT_TRUE(in.SetReplayText(script, "script", error)) << error;
@@ -62,7 +70,7 @@ std::vector<std::string> RunScript(const std::string& script, int frames, const 
 
 std::vector<bool> HeldFrames(const std::string& script, Key key, int frames) {
   World world(WorldOptions{});
-  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  InputSystem& in = MakeInput(world);
   std::string error;
   EXPECT_TRUE(in.SetReplayText(script, "script", error)) << error;
   std::vector<bool> held;
@@ -222,7 +230,7 @@ TEST(InputReplayTest, MouseStandsInForAFingerInTheTouchScheme) {
 
 TEST(InputReplayTest, HeaderSetsScreenAndScheme) {
   World world(WorldOptions{});
-  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  InputSystem& in = MakeInput(world);
   std::string error;
   ASSERT_TRUE(in.SetReplayText("{\"inputScript\": 1, \"screen\": [800, 480], \"mobile\": true}\n", "s", error));
   EXPECT_EQ(Screen::Width(), 800);
@@ -240,7 +248,7 @@ TEST(InputAxesTest, KeyAxesSmoothWithSensitivityGravityAndSnap) {
 {"frame": 15, "for": 100, "hold": "Space"}
 )";
   World world(WorldOptions{});
-  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  InputSystem& in = MakeInput(world);
   std::string error;
   ASSERT_TRUE(in.SetReplayText(script, "s", error));
   std::vector<float> h, raw;
@@ -264,7 +272,7 @@ TEST(InputAxesTest, KeyAxesSmoothWithSensitivityGravityAndSnap) {
 
 TEST(InputAxesTest, MouseControllerAndOverrides) {
   World world(WorldOptions{});
-  InputSystem& in = world.GetOrAddSystem<InputSystem>();
+  InputSystem& in = MakeInput(world);
   std::string error;
   ASSERT_TRUE(in.SetReplayText(R"({"frame": 0, "mouseDelta": [12, -4], "pad": {"LeftX": 0.1, "LeftY": 0.595}}
 {"frame": 1, "axis": {"Horizontal": 0.25, "Mouse Y": 2}}
@@ -344,7 +352,7 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
   {
     // Walking: W held and Mouse X 0.6 on frames 0..119 exactly, Vertical rising then falling.
     World world(WorldOptions{});
-    InputSystem& in = world.GetOrAddSystem<InputSystem>();
+    InputSystem& in = MakeInput(world);
     std::string error;
     ASSERT_TRUE(in.SetReplayText(examples[0], "walk", error)) << error;
     int held = 0, turning = 0;
@@ -364,7 +372,7 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
   {
     // The look drag: finger 0 begins right of the middle and moves; finger 1 stays left.
     World world(WorldOptions{});
-    InputSystem& in = world.GetOrAddSystem<InputSystem>();
+    InputSystem& in = MakeInput(world);
     std::string error;
     ASSERT_TRUE(in.SetReplayText(examples[1], "drag", error)) << error;
     EXPECT_TRUE(in.Mobile());
