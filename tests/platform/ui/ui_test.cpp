@@ -140,8 +140,10 @@ TEST_F(UiTest, AnchorsPivotPositionSizeAndScalePlaceRectangles) {
       {"scaled about the centre", R"("sizeDelta": [100, 100])", "[0.5, 0.5, 1]", {{615, 335}, {665, 385}}},
   };
   std::string entities;
-  for (size_t i = 0; i < std::size(cases); ++i)
-    entities += (i ? "," : "") + Rect("case" + std::to_string(i), cases[i].fields, 1, 0, "", cases[i].scale);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (i) entities += ",";
+    entities += Rect(std::string("case") + std::to_string(i), cases[i].fields, 1, 0, "", cases[i].scale);
+  }
   Load(entities);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const UiRect& e = cases[i].expect;
