@@ -571,6 +571,85 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   return true;
 }
 
+namespace {
+
+bool SphereTouchesBox(const btVector3& c, float r, const btTransform& boxPose, const btVector3& half) {
+  btVector3 local = boxPose.invXform(c);
+  btVector3 q(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+              btClamped(local.z(), -half.z(), half.z()));
+  return (local - q).length2() <= r * r;
+}
+
+// Separating axes between a world-aligned box (centre ca, half a) and a posed box (half b).
+bool AlignedBoxTouchesBox(const btVector3& ca, const btVector3& a, const btTransform& boxPose, const btVector3& b) {
+  const btMatrix3x3& R = boxPose.getBasis();  // R[i][j]: world axis i against the box's axis j
+  btVector3 t = boxPose.getOrigin() - ca;
+  float absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::fabs(R[i][j]) + 1e-6f;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(t[i]) > a[i] + b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2]) return false;
+  for (int j = 0; j < 3; ++j) {
+    float tb = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::fabs(tb) > a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j] + b[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+      float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+      if (std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+// Broad phase first; boxes and spheres are tested exactly here, other shapes by Bullet.
+struct OverlapQuery : btBroadphaseAabbCallback {
+  PhysicsWorld::Impl* im = nullptr;
+  OverlapCallback* narrow = nullptr;
+  bool sphere = true;
+  btVector3 center;
+  float radius = 0;
+  btVector3 half;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!o || o == im->queryObject.get()) return true;
+    if (o->getUserIndex() != kOwnerCollider) {
+      im->world.contactPairTest(im->queryObject.get(), o, *narrow);
+      return true;
+    }
+    auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
+    if (!PassesFilter(rec, narrow->mask, narrow->hitTriggers)) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    int type = shape->getShapeType();
+    bool touches;
+    if (type == BOX_SHAPE_PROXYTYPE) {
+      btVector3 b = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      touches = sphere ? SphereTouchesBox(center, radius, o->getWorldTransform(), b)
+                       : AlignedBoxTouchesBox(center, half, o->getWorldTransform(), b);
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius();
+      const btVector3& c = o->getWorldTransform().getOrigin();
+      touches = sphere ? (c - center).length2() <= (r + radius) * (r + radius)
+                       : SphereTouchesBox(c, r, btTransform(btQuaternion::getIdentity(), center), half);
+    } else {
+      im->world.contactPairTest(im->queryObject.get(), o, *narrow);
+      return true;
+    }
+    if (!touches) return true;
+    std::vector<Collider*>& out = *narrow->out;
+    for (size_t i = narrow->firstNew; i < out.size(); ++i)
+      if (out[i] == rec->collider) return true;
+    out.push_back(rec->collider);
+    return true;
+  }
+};
+
+}  // namespace
+
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                                 bool hitTriggers) {
   Sync();
@@ -586,9 +665,14 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::
   cb.self = im.queryObject.get();
   cb.out = &out;
   cb.firstNew = out.size();
-  cb.m_collisionFilterGroup = kGroupDynamic;
-  cb.m_collisionFilterMask = -1;
-  im.world.contactTest(im.queryObject.get(), cb);
+  OverlapQuery q;
+  q.im = &im;
+  q.narrow = &cb;
+  q.sphere = true;
+  q.center = ToBt(center);
+  q.radius = radius;
+  btVector3 r(radius, radius, radius);
+  im.broadphase.aabbTest(q.center - r, q.center + r, q);
   return static_cast<int>(out.size() - cb.firstNew);
 }
 
@@ -610,9 +694,13 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, LayerMask mask, std:
   cb.self = im.queryObject.get();
   cb.out = &out;
   cb.firstNew = out.size();
-  cb.m_collisionFilterGroup = kGroupDynamic;
-  cb.m_collisionFilterMask = -1;
-  im.world.contactTest(im.queryObject.get(), cb);
+  OverlapQuery q;
+  q.im = &im;
+  q.narrow = &cb;
+  q.sphere = false;
+  q.center = ToBt(center);
+  q.half = ToBt(he);
+  im.broadphase.aabbTest(q.center - q.half, q.center + q.half, q);
   return static_cast<int>(out.size() - cb.firstNew);
 }
 

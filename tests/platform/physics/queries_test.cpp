@@ -212,6 +212,67 @@ TEST_F(QueryTest, OverlapsCountFromJustInsideTheBorder) {
   }
   // The box is world-aligned whatever is around it: a thin box beside the corner misses.
   EXPECT_FALSE(Physics::CheckBox(world, {1.6f, 1.6f, 0}, {0.5f, 0.5f, 0.5f}, kAll));
+
+  // Turned by 45 degrees the cube's edge reaches out to x = 1.414.
+  Load(SceneJson({Ent(1, "Cube", {0, 0, 0}, Box({2, 2, 2}), R"("rotation": [0, 45, 0])")}));
+  for (Case c : {Case{0.07f, false}, Case{0.1f, true}}) {
+    SCOPED_TRACE("turned, reach " + Num(c.reach));
+    EXPECT_EQ(Physics::CheckSphere(world, {1.5f, 0, 0}, c.reach, kAll), c.overlaps);
+    EXPECT_EQ(Physics::CheckBox(world, {1.5f, 0, 0}, {c.reach, 0.2f, 0.2f}, kAll), c.overlaps);
+  }
+  // Boxes against spheres and capsules.
+  Load(SceneJson({Ent(1, "Ball", {0, 0, 0}, R"({"type": "SphereCollider", "fields": {"radius": 1}})"),
+                  Ent(2, "Pill", {0, 0, 10}, R"({"type": "CapsuleCollider", "fields": {"radius": 1, "height": 4}})")}));
+  for (Case c : {Case{0.49f, false}, Case{0.51f, true}}) {
+    SCOPED_TRACE("round, reach " + Num(c.reach));
+    EXPECT_EQ(Physics::CheckSphere(world, {1.5f, 0, 0}, c.reach, kAll), c.overlaps);
+    EXPECT_EQ(Physics::CheckBox(world, {1.5f, 0, 0}, {c.reach, 0.2f, 0.2f}, kAll), c.overlaps);
+    EXPECT_EQ(Physics::CheckSphere(world, {1.5f, 0.5f, 10}, c.reach, kAll), c.overlaps);
+    EXPECT_EQ(Physics::CheckBox(world, {0, 2.5f, 10}, {0.2f, c.reach, 0.2f}, kAll), c.overlaps);
+  }
+}
+
+TEST_F(QueryTest, ExactBoxAndSphereTestsAgreeWithTheGeneralOne) {
+  // The same turned box twice: alone (tested exactly) and as one of two colliders of a body
+  // (tested by the general narrow phase), 40 m apart.
+  Random& rnd = world.GetRandom();
+  rnd.Seed(20261222);
+  int compared = 0, touching = 0;
+  for (int round = 0; round < 20; ++round) {
+    Vec3 size(rnd.Range(0.2f, 3.0f), rnd.Range(0.2f, 3.0f), rnd.Range(0.2f, 3.0f));
+    Quat turn = Quat::Euler(rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f));
+    Load(SceneJson({
+        Ent(1, "Alone", {0, 0, 0}, Box(size)),
+        Ent(2, "Body", {40, 0, 0}, Body(R"("isKinematic": true)")),
+        Ent(3, "Twin", {0, 0, 0}, Box(size), R"("parent": 2)"),
+        Ent(4, "Far", {0, 0, 100}, Box({1, 1, 1}), R"("parent": 2)"),
+    }));
+    Find("Alone")->GetTransform().SetRotation(turn);
+    Find("Twin")->GetTransform().SetRotation(turn);
+    Step(2);
+    for (int q = 0; q < 25; ++q) {
+      Vec3 at(rnd.Range(-2.5f, 2.5f), rnd.Range(-2.5f, 2.5f), rnd.Range(-2.5f, 2.5f));
+      Vec3 half(rnd.Range(0.05f, 1.0f), rnd.Range(0.05f, 1.0f), rnd.Range(0.05f, 1.0f));
+      float r = rnd.Range(0.05f, 1.0f);
+      Vec3 twin = at + Vec3(40, 0, 0);
+      // Skip queries within a millimetre of touching, where tolerances may differ.
+      bool box = Physics::CheckBox(world, at, half, kAll);
+      if (box == Physics::CheckBox(world, at, half + Vec3(1e-3f, 1e-3f, 1e-3f), kAll) &&
+          box == Physics::CheckBox(world, at, half - Vec3(1e-3f, 1e-3f, 1e-3f), kAll)) {
+        EXPECT_EQ(box, Physics::CheckBox(world, twin, half, kAll)) << "round " << round << " query " << q;
+        ++compared;
+        touching += box;
+      }
+      bool sphere = Physics::CheckSphere(world, at, r, kAll);
+      if (sphere == Physics::CheckSphere(world, at, r + 1e-3f, kAll) &&
+          sphere == Physics::CheckSphere(world, at, r - 1e-3f, kAll)) {
+        EXPECT_EQ(sphere, Physics::CheckSphere(world, twin, r, kAll)) << "round " << round << " query " << q;
+      }
+    }
+  }
+  // Both outcomes were well represented.
+  EXPECT_GT(touching, 50);
+  EXPECT_GT(compared - touching, 50);
 }
 
 TEST_F(QueryTest, OverlapsFilterAndListEachColliderOnce) {
