@@ -33,6 +33,7 @@ void Image::Fields(FieldVisitor& v) {
   v("fillOrigin", fillOrigin_);
   v("fillClockwise", fillClockwise_);
   v("sliced", sliced_);
+  v("preserveAspect", preserveAspect_);
 }
 
 }  // namespace Platform

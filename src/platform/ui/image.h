@@ -31,6 +31,8 @@ class Image final : public Component, public ColorTarget {
   void SetFillOrigin(int o) { fillOrigin_ = o; }
   bool FillClockwise() const { return fillClockwise_; }
   bool Sliced() const { return sliced_; }
+  // Draws the sprite as large as fits in the rectangle with its own proportions, centred.
+  bool PreserveAspect() const { return preserveAspect_; }
 
  private:
   Color color_ = Color::White();
@@ -41,6 +43,7 @@ class Image final : public Component, public ColorTarget {
   int fillOrigin_ = 0;
   bool fillClockwise_ = true;
   bool sliced_ = false;
+  bool preserveAspect_ = false;
 };
 
 const char* FillMethodName(FillMethod m);

@@ -324,6 +324,14 @@ int SpriteLibrary::Border(const std::string& name) {
   return s ? s->border : 0;
 }
 
+bool SpriteLibrary::Size(const std::string& name, int& width, int& height) {
+  const SpriteInfo* s = Info(name);
+  if (!s) return false;
+  width = s->width;
+  height = s->height;
+  return true;
+}
+
 const Bitmap* SpriteLibrary::Find(const std::string& name) const {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
   const SpriteInfo* info = Info(name);

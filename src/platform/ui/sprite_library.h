@@ -22,6 +22,8 @@ class SpriteLibrary {
   static const std::vector<std::string>& Names();
   // Nine-slice border in sprite pixels (0: the sprite stretches whole).
   static int Border(const std::string& name);
+  // Size in pixels without drawing it; false for an unknown name.
+  static bool Size(const std::string& name, int& width, int& height);
 
   // Null for an unknown name.
   const Bitmap* Find(const std::string& name) const;

@@ -163,6 +163,13 @@ void UiSystem::DrawImage(const Image& image, const UiRect& rect, const UiMap& ma
   UiRect s = map.Apply(rect);
   if (s.max.x < s.min.x) std::swap(s.min.x, s.max.x);
   if (s.max.y < s.min.y) std::swap(s.min.y, s.max.y);
+  int sw = 0, sh = 0;
+  if (image.PreserveAspect() && SpriteLibrary::Size(tex, sw, sh) && sw > 0 && sh > 0) {
+    Vec2 size = s.Size(), c = s.Center();
+    float k = std::min(size.x / sw, size.y / sh);
+    Vec2 half{sw * k * 0.5f, sh * k * 0.5f};
+    s = {c - half, c + half};
+  }
   const float fill = image.FillAmount();
   switch (image.GetFillMethod()) {
     case FillMethod::Horizontal:

@@ -479,6 +479,9 @@ TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
   Load(Rect("Panel", R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 100])", 1, 2,
             R"(, {"type": "Image", "fields": {"sprite": "rounded_panel", "sliced": true}})") +
        "," +
+       Rect("Logo", R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [400, 0], "sizeDelta": [400, 400])", 1, 4,
+            R"(, {"type": "Image", "fields": {"sprite": "logo_game", "preserveAspect": true}})") +
+       "," +
        Rect("Big", R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])", 1, 3,
             R"(, {"type": "TextLabel", "fields": {"text": "small", "fontSize": 20}})"));
   // One layout meets all the new glyphs at once.
@@ -487,7 +490,7 @@ TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
   big->SetFontSize(90);
   Ui().Layout();
   const UiDrawList& dl = Ui().DrawList();
-  ASSERT_GE(dl.batches.size(), 2u);
+  ASSERT_GE(dl.batches.size(), 3u);
   EXPECT_EQ(dl.batches[0].texture, "rounded_panel");
   EXPECT_EQ(dl.batches[0].indexCount, 9u * 6u);
   // The bottom-left corner quad is the sprite's border (20 pixels) square, whatever the size.
@@ -498,7 +501,12 @@ TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
   // inside the grown one, where its glyph's pixels are.
   const Bitmap* atlas = Ui().FindUiTexture("font");
   EXPECT_GT(atlas->width, 512);
-  const UiDrawBatch& text = dl.batches[1];
+  // The 2:1 logo keeps its shape, centred in its square.
+  const UiDrawBatch& logo = dl.batches[1];
+  EXPECT_EQ(logo.texture, "logo_game");
+  EXPECT_EQ(dl.vertices[dl.indices[logo.firstIndex]].position, (Vec2{400, 100}));
+  EXPECT_EQ(dl.vertices[dl.indices[logo.firstIndex + 2]].position, (Vec2{800, 300}));
+  const UiDrawBatch& text = dl.batches[2];
   EXPECT_EQ(text.indexCount, 92u * 6u);
   for (uint32_t i = text.firstIndex; i < text.firstIndex + text.indexCount; i += 6) {
     const UiVertex& lo = dl.vertices[dl.indices[i]];
