@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -339,6 +340,7 @@ struct GlRenderer::Impl {
   } c{};
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
+  uint64_t shadowKey = 0;
   bool shadowsOn = false;
 
   ~Impl() {
@@ -485,7 +487,31 @@ struct GlRenderer::Impl {
       const float fov = std::acos(std::clamp(caster->cosOuter, -1.0f, 1.0f)) * 2 * kRad2Deg + 2;
       lightSpace = Mat4::Perspective(std::min(fov, 170.0f), 1.0f, 0.05f, caster->range) * view;
     }
-    EnsureShadowMap(f.quality.shadowMapSize);
+    // A still house needs its shadow map drawn once: redraw only when the light's view or a
+    // caster has changed since the last frame.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const float* v, int n) {
+      for (int i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &v[i], 4);
+        key = (key ^ bits) * 1099511628211ull;
+      }
+    };
+    mix(lightSpace.Data(), 16);
+    for (const auto& d : f.draws) {
+      if (!d.castShadows || d.color.a < 0.99f) continue;
+      mix(d.model.Data(), 16);
+      const float meshTag[2] = {static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff),
+                                static_cast<float>(d.mesh->version)};
+      mix(meshTag, 2);
+    }
+    const int size = f.quality.shadowMapSize;
+    if (shadowFbo && size == shadowSize && key == shadowKey) {
+      shadowsOn = true;
+      return;
+    }
+    shadowKey = key;
+    EnsureShadowMap(size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -251,6 +251,14 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   const int shaded = At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1];
   const int sunny = At(img, static_cast<int>(open.x), static_cast<int>(open.y))[1];
   EXPECT_LT(shaded, sunny - 80) << "no shadow under the roof";
+  // The shadow follows its caster (the shadow map is kept only while nothing moves).
+  Draw();
+  world_->GetScene().FindByName("Roof")->GetTransform().SetPosition({2.5f, 1.5f, 0});
+  img = Draw();
+  EXPECT_GT(At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1], sunny - 20) << "stale shadow";
+  EXPECT_LT(At(img, static_cast<int>(open.x), static_cast<int>(open.y))[1], sunny - 80) << "moved shadow missing";
+  world_->GetScene().FindByName("Roof")->GetTransform().SetPosition({0, 1.5f, 0});
+  img = Draw();
   QualitySettings::SetLevel(2, true);
   img = Draw();
   const int unshaded = At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1];
