@@ -455,9 +455,10 @@ bool UiSystem::ConsumeByOpenList(Vec2 position, Entity* hit) {
 }
 
 void UiSystem::HandlePointer(Pointer& p, Vec2 position, bool pressed, bool released) {
-  p.previous = p.seen || p.down ? p.position : position;
+  p.previous = p.known ? p.position : position;
   p.position = position;
   p.seen = true;
+  p.known = true;
   Entity* hit = Raycast(position);
   bool overList = false;
   for (const OpenList& l : openLists_)

@@ -69,7 +69,8 @@ class UiSystem final : public System, public UiTextureSource {
     int id = -1;
     bool down = false;
     bool over = false;
-    bool seen = false;
+    bool seen = false;   // reported this frame
+    bool known = false;  // position holds a real earlier value
     Vec2 position, previous, pressPosition;
     Ref<Entity> downTarget, upTarget, clickTarget;
   };
