@@ -23,7 +23,15 @@ using namespace Platform;
 constexpr float kDt = 1.0f / 60;
 
 inline std::string Num(float v) { return std::to_string(v); }
-inline std::string V(Vec3 v) { return "[" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + "]"; }
+inline std::string V(Vec3 v) {
+  std::string s = "[";
+  s += Num(v.x);
+  s += ", ";
+  s += Num(v.y);
+  s += ", ";
+  s += Num(v.z);
+  return s + "]";
+}
 
 // One entity of a fixture scene.
 inline std::string Ent(int id, const std::string& name, Vec3 pos, const std::string& components,
