@@ -248,7 +248,39 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   uint32_t version = 0;
+  Vec3 center;  // bounding sphere in mesh space
+  float radius = 0;
 };
+
+// The six planes of a view-projection's frustum, pointing inwards (xyz normal, w offset).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    auto row = [&m](int i) { return Vec4(m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const Vec4 raw[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+                         {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+                         {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+    for (int i = 0; i < 6; ++i) {
+      const float len = std::sqrt(raw[i].x * raw[i].x + raw[i].y * raw[i].y + raw[i].z * raw[i].z);
+      planes[i] = len > 0 ? Vec4(raw[i].x / len, raw[i].y / len, raw[i].z / len, raw[i].w / len) : raw[i];
+    }
+  }
+  bool SphereVisible(Vec3 c, float r) const {
+    for (const Vec4& p : planes)
+      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+    return true;
+  }
+};
+
+// The draw's bounding sphere in world space.
+void WorldSphere(const DrawItem& d, const GpuMesh& g, Vec3& center, float& radius) {
+  center = d.model.MultiplyPoint(g.center);
+  const float sx = Vec3(d.model.m[0][0], d.model.m[0][1], d.model.m[0][2]).Length();
+  const float sy = Vec3(d.model.m[1][0], d.model.m[1][1], d.model.m[1][2]).Length();
+  const float sz = Vec3(d.model.m[2][0], d.model.m[2][1], d.model.m[2][2]).Length();
+  radius = g.radius * std::max(sx, std::max(sy, sz));
+}
 
 struct GpuTexture {
   GLuint id = 0;
@@ -398,6 +430,15 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m->indices.size());
     g.version = m->version;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Vec3& p : m->positions)
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], p[i]);
+        hi[i] = std::max(hi[i], p[i]);
+      }
+    g.center = n ? (lo + hi) * 0.5f : Vec3{};
+    g.radius = 0;
+    for (const Vec3& p : m->positions) g.radius = std::max(g.radius, Distance(p, g.center));
     return g;
   }
 
@@ -521,9 +562,14 @@ struct GlRenderer::Impl {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depthProgram);
+    const Frustum lightFrustum(lightSpace);
     for (const auto& d : f.draws) {
       if (!d.castShadows || d.color.a < 0.99f) continue;
       GpuMesh& g = Mesh(d.mesh);
+      Vec3 c;
+      float r;
+      WorldSphere(d, g, c, r);
+      if (!lightFrustum.SphereVisible(c, r)) continue;
       SetMat4(depthMvp, lightSpace * d.model);
       glBindVertexArray(g.vao);
       glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -765,9 +811,13 @@ void GlRenderer::Draw(const FrameInput& f) {
     glDisable(GL_BLEND);
     m.transparent.clear();
     m.opaque.clear();
+    const Frustum frustum(viewProj);
     for (const auto& d : f.draws) {
       if (!cam.cullingMask.Contains(d.layer)) continue;
-      const Vec3 p{d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]};
+      Vec3 p;
+      float radius;
+      WorldSphere(d, m.Mesh(d.mesh), p, radius);
+      if (!frustum.SphereVisible(p, radius)) continue;
       const float key = Dot(p - cam.position, cam.forward);
       (d.color.a < 0.99f ? m.transparent : m.opaque).push_back({key, &d});
     }

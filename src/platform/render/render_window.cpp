@@ -29,8 +29,9 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const std::string& title, int w
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   std::unique_ptr<RenderWindow> w(new RenderWindow());
   w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  // No high-DPI drawable: window points and pixels stay the same, as input and the UI assume.
   SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   if (!win) {
     error = std::string("SDL window: ") + SDL_GetError();
     SDL_Quit();
