@@ -5,6 +5,7 @@
 
 #include "app/app_options.h"
 #include "app/game_report.h"
+#include "app/mobile_build_switch.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
 #include "platform/audio/sound_export.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
 
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   input.SetMobile(opt.mobile);
+  if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();
   if (!opt.replayFile.empty() && !input.SetReplayFile(opt.replayFile, error)) {
     std::fprintf(stderr, "house-escape: %s\n", error.c_str());
     return 2;
