@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "platform/core/log.h"
 
@@ -44,10 +45,19 @@ bool Url::SpawnDetached(const std::vector<std::string>& argv) {
   args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The grandchild reports a failed exec through this pipe; a successful exec closes it
+  // (close-on-exec), so the read below ends as soon as the opener is running.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
   // Double fork so the opener is reparented to init and never left as a zombie.
   pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
   if (child == 0) {
+    close(report[0]);
     pid_t grandchild = fork();
     if (grandchild == 0) {
       int devnull = open("/dev/null", O_RDWR);
@@ -57,14 +67,24 @@ bool Url::SpawnDetached(const std::vector<std::string>& argv) {
         dup2(devnull, STDERR_FILENO);
       }
       execvp(args[0], args.data());
+      const int err = errno;
+      ssize_t ignored = write(report[1], &err, sizeof err);
+      (void)ignored;
       _exit(127);
     }
     _exit(grandchild < 0 ? 1 : 0);
   }
+  close(report[1]);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
 bool Url::Open(const std::string& url) {

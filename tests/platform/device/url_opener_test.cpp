@@ -90,4 +90,11 @@ TEST(UrlOpener, RealSpawnRunsNoShell) {
   fs::remove_all(dir);
 }
 
+TEST(UrlOpener, ReportsAnOpenerThatCannotStart) {
+  Url::SetSpawnFunction(nullptr);
+  EXPECT_FALSE(Url::SpawnDetached({"/nonexistent/hx-opener", "https://example.com"}));
+  EXPECT_FALSE(Url::SpawnDetached({}));
+  EXPECT_TRUE(Url::SpawnDetached({"true"}));
+}
+
 }  // namespace
