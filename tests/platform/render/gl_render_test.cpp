@@ -11,6 +11,8 @@
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/device/quality_settings.h"
+#include "platform/device/screen.h"
+#include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/guide_drawer.h"
@@ -396,6 +398,40 @@ TEST_F(GlRenderTest, ParticleBillboardsFaceTheCamera) {
   const float half = 0.5f / (4 * std::tan(30 * kDeg2Rad)) * kH / 2;
   const uint8_t* corner = At(img, static_cast<int>(kW / 2 + half * 0.95f), static_cast<int>(kH / 2 + half * 0.95f));
   EXPECT_LT(corner[0], 30);
+}
+
+// In a windowed world, F3 toggles the guide view at the render step.
+TEST_F(GlRenderTest, F3TogglesTheGuideViewInWindowedRuns) {
+  WorldOptions options;
+  options.headless = false;
+  world_ = std::make_unique<World>(options);
+  ASSERT_TRUE(world_->LoadSceneFromText(R"({"entities": [{"id": 1, "name": "Cam", "tag": "MainCamera",
+      "components": [{"type": "Camera"}]}]})", "windowed")) << world_->LastError();
+  auto& input = world_->GetOrAddSystem<InputSystem>();
+  renderer_ = &world_->GetOrAddSystem<RenderSystem>();
+  std::string error;
+  ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
+  Screen::SetSize(kW, kH);
+  auto press = [&](Key k) {
+    InputFrame f;
+    f.down.set(static_cast<size_t>(k));
+    input.QueueFrame(f);
+    world_->Step(1.0f / 60);
+    InputFrame release;
+    release.up.set(static_cast<size_t>(k));
+    input.QueueFrame(release);
+    world_->Step(1.0f / 60);
+  };
+  EXPECT_FALSE(renderer_->GuidesVisible());
+  press(Key::F2);
+  EXPECT_FALSE(renderer_->GuidesVisible());
+  press(Key::F3);
+  EXPECT_TRUE(renderer_->GuidesVisible());
+  world_->Step(1.0f / 60);
+  EXPECT_TRUE(renderer_->GuidesVisible()) << "a held or idle key must not toggle again";
+  press(Key::F3);
+  EXPECT_FALSE(renderer_->GuidesVisible());
+  Screen::SetSize(1280, 720);
 }
 
 }  // namespace
