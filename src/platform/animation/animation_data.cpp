@@ -4,9 +4,10 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_text.h"
 
 #include "platform/core/load_error.h"
 #include "platform/core/scene_file.h"
@@ -32,25 +33,12 @@ using Json = nlohmann::json;
 namespace {
 
 std::string ReadText(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  auto text = JsonText::ReadFile(path);
+  ok = text.has_value();
+  return text ? *text : std::string();
 }
 
-Json Parse(const std::string& text, const std::string& label) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    int line = 1, col = 1;
-    SceneFile::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    throw LoadError(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + what);
-  }
-}
+Json Parse(const std::string& text, const std::string& label) { return JsonText::Parse(text, label); }
 
 // Walks one document and reports bad content as "label: where: message".
 class Reader {

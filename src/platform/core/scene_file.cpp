@@ -6,13 +6,13 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/data_asset.h"
 #include "platform/core/entity.h"
+#include "platform/core/json_text.h"
 #include "platform/core/load_error.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
@@ -32,25 +32,12 @@ std::map<AssetKind, std::function<bool(const std::string&)>>& Checkers() {
 void ValidateTemplate(World& world, const std::string& name);
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path + ": cannot be read (missing file?)");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  auto text = JsonText::ReadFile(path);
+  if (!text) throw LoadError(path + ": cannot be read (missing file?)");
+  return *text;
 }
 
-Json Parse(const std::string& text, const std::string& label) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    int line = 1, col = 1;
-    size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    LineColumn(text, at, line, col);
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    throw LoadError(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + what);
-  }
-}
+Json Parse(const std::string& text, const std::string& label) { return JsonText::Parse(text, label); }
 
 const char* TypeWord(const Json& j) {
   switch (j.type()) {

@@ -1,10 +1,10 @@
 #include "platform/input/input_axes.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_text.h"
 
 namespace Platform {
 
@@ -186,14 +186,12 @@ bool InputAxes::Load(const std::string& text, const std::string& label, std::str
 }
 
 bool InputAxes::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  auto text = JsonText::ReadFile(path);
+  if (!text) {
     error = path + ": cannot be read";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Load(ss.str(), path, error);
+  return Load(*text, path, error);
 }
 
 void InputAxes::ResetValues() {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+
 namespace Platform {
 
 using Json = nlohmann::json;
@@ -253,14 +255,12 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  auto text = JsonText::ReadFile(path);
+  if (!text) {
     error = path + ": cannot be read";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path, error);
+  return Parse(*text, path, error);
 }
 
 bool InputScript::FrameAt(long long frame, InputFrame& out) const {
