@@ -58,6 +58,8 @@ MATERIALS = {
     "fabric": ("Fabric", {}),
     "rust": ("Rust", {}),
     "lamp": ("Lamp_Glow", {}),
+    "sky": ("Moon_Window", {}),
+    "frame": ("Wood_Crate", {"color": [0.4, 0.35, 0.3]}),
     "door": ("Wood_Crate", {"color": [0.55, 0.38, 0.25]}),
     "wood_dark": ("Wood_Crate", {"color": [0.35, 0.24, 0.16]}),
     "brass": ("Metal", {"color": [0.8, 0.62, 0.25]}),
@@ -91,10 +93,11 @@ def solid(name, center, size, material, parent=0, nav="obstacle", layer="Wall", 
 
 
 def _gap(g):
-    """A doorway: its centre, or (centre, width, height)."""
+    """A doorway: its centre, or (centre, width, height); a window also has its sill height:
+    (centre, width, top, sill)."""
     if isinstance(g, (tuple, list)):
-        return g[0], g[1], g[2] if len(g) > 2 else DOOR_H
-    return g, DOOR_W, DOOR_H
+        return g[0], g[1], g[2] if len(g) > 2 else DOOR_H, g[3] if len(g) > 3 else 0.0
+    return g, DOOR_W, DOOR_H, 0.0
 
 
 def _wall(name, a0, a1, fixed, along_x, material, gaps, parent):
@@ -107,15 +110,45 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent):
     cur = a0
     n = 0
     for g in sorted((_gap(g) for g in gaps), key=lambda t: t[0]):
-        c, w, h = g
+        c, w, h, sill = g
         lo, hi = c - w / 2, c + w / 2
         if lo > cur:
             place(f"{name} {n}", cur, lo, 0, WALL_H)
             n += 1
         place(f"{name} Lintel {n}", lo, hi, h, WALL_H)
+        if sill > 0:
+            place(f"{name} Sill {n}", lo, hi, 0, sill)
+            window(f"{name} Window {n}", c, w, sill, h, fixed, along_x, parent)
         cur = hi
     if cur < a1:
         place(f"{name} {n}", cur, a1, 0, WALL_H)
+
+
+WIN_W, WIN_TOP, WIN_SILL = 1.4, 2.1, 0.9
+
+
+def win(c):
+    return (c, WIN_W, WIN_TOP, WIN_SILL)
+
+
+def window(name, c, w, sill, top, fixed, along_x, parent):
+    """A window frame with the night sky behind it; the moon shines in through the gap."""
+    mid_y = (sill + top) / 2
+    h = top - sill
+    if along_x:
+        at = lambda a, y, off=0.0: (a, y, fixed + off)
+        size = lambda sa, sy, sd: (sa, sy, sd)
+    else:
+        at = lambda a, y, off=0.0: (fixed + off, y, a)
+        size = lambda sa, sy, sd: (sd, sy, sa)
+    out = 0.6 if fixed > 0 else -0.6  # outside the house
+    ent(f"{name} Mullion", at(c, mid_y), scale=size(0.06, h, 0.08), parent=parent, comps=[renderer("Box", "frame")])
+    ent(f"{name} Transom", at(c, mid_y + 0.15), scale=size(w, 0.06, 0.08), parent=parent, comps=[renderer("Box", "frame")])
+    # Glass keeps the player in without stopping the moonlight.
+    ent(f"{name} Glass", at(c, mid_y), scale=size(w, h, 0.02), parent=parent, layer="Wall",
+        comps=[box_collider()])
+    ent(f"{name} Sky", at(c, mid_y, out), scale=size(w + 1.0, h + 1.0, 0.02), parent=parent,
+        comps=[renderer("Box", "sky", castShadows=False)])
 
 
 def wall_x(name, x0, x1, z, material, gaps=(), parent=0):
@@ -378,10 +411,11 @@ def build():
         solid(f"{name} Floor", (cx, -0.1, cz), (x1 - x0, 0.2, z1 - z0), floor_mat, house, nav="walkable", layer="Ground")
         solid(f"{name} Ceiling", (cx, WALL_H + 0.1, cz), (x1 - x0, 0.2, z1 - z0), "plaster", house, nav=None, layer="Wall")
     # Outer walls: the main door in the south wall of the hall, the shutter in the garage's east wall.
-    wall_x("South Wall", -10.1, 10.1, -8, "plaster", gaps=[(0, 1.4, 2.4)], parent=house)
-    wall_x("North Wall", -10.1, 10.1, 8, "plaster", parent=house)
-    wall_z("West Wall", -8, 8, -10, "wallpaper", parent=house)
-    wall_z("East Wall", -8, 8, 10, "plaster", gaps=[(-4, 3.0, 2.6)], parent=house)
+    wall_x("South Wall", -10.1, 10.1, -8, "plaster", gaps=[win(-8.0), win(-5.4), (0, 1.4, 2.4), win(2.2), win(6.8)],
+           parent=house)
+    wall_x("North Wall", -10.1, 10.1, 8, "plaster", gaps=[win(-7.8), win(0.0), win(7.4)], parent=house)
+    wall_z("West Wall", -8, 8, -10, "wallpaper", gaps=[win(-5.0), win(2.0)], parent=house)
+    wall_z("East Wall", -8, 8, 10, "plaster", gaps=[(-4, 3.0, 2.6), win(5.0)], parent=house)
     # Inner walls with doorways.
     wall_z("Wall Bedroom-Hall", -8, 0, -3.4, "wallpaper", gaps=[-4], parent=house)
     wall_z("Wall Kitchen-Living", 0, 8, -3.4, "wallpaper", gaps=[4], parent=house)
