@@ -26,17 +26,6 @@ constexpr float kCameraFollowTime = 0.1f;
 constexpr float kLookAtTime = 0.25f;
 constexpr float kPushScale = 0.1f;
 
-// One critically damped step of the body's height. In floats the smoothing can stall a unit in
-// the last place short of its target and would then never land on it, so the crouch step would
-// run (and start a camera tween) every frame for good; a step that close lands exactly.
-float SmoothHeight(float current, float target, float& rate, float dt) {
-  float next = SmoothDamp(current, target, rate, kHeightSmoothTime, dt);
-  if (std::fabs(next - target) <= 1e-6f * std::fmax(1.0f, std::fabs(target))) {
-    next = target;
-    rate = 0;
-  }
-  return next;
-}
 }  // namespace
 
 void Movement::Fields(FieldVisitor& v) {
@@ -85,7 +74,8 @@ void Movement::Update() {
   if (escape && c_Controller && c_Controller->Height() != cCapsuleColiderHeight) {
     FollowHeight();
     c_Controller->SetHeight(
-        SmoothHeight(c_Controller->Height(), cCapsuleColiderHeight, _Crouch_Velocity, GetWorld().GetTime().DeltaTime()));
+        SmoothDamp(c_Controller->Height(), cCapsuleColiderHeight, _Crouch_Velocity, kHeightSmoothTime,
+                   GetWorld().GetTime().DeltaTime()));
   }
 }
 
@@ -147,7 +137,7 @@ void Movement::Crouch() {
     target = cCapsuleColiderHeight;
   }
   FollowHeight();
-  c_Controller->SetHeight(SmoothHeight(height, target, _Crouch_Velocity, GetWorld().GetTime().DeltaTime()));
+  c_Controller->SetHeight(SmoothDamp(height, target, _Crouch_Velocity, kHeightSmoothTime, GetWorld().GetTime().DeltaTime()));
 }
 
 void Movement::OnControllerHit(const ControllerHit& hit) {

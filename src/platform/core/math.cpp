@@ -297,6 +297,12 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     out = original;
     velocity = deltaTime > 0 ? (out - original) / deltaTime : 0.0f;
   }
+  // Float steps stall a hair short of the target (1.99999988 for 2): close enough is there, so
+  // callers that wait for the exact target are not left waiting.
+  if (std::fabs(original - out) <= 1e-6f * std::fmax(1.0f, std::fabs(original))) {
+    out = original;
+    velocity = 0.0f;
+  }
   return out;
 }
 
@@ -315,7 +321,8 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
   Vec3 temp = (velocity + change * omega) * deltaTime;
   velocity = (velocity - temp * omega) * e;
   Vec3 out = target + (change + temp) * e;
-  if (Dot(original - current, out - original) > 0) {
+  if (Dot(original - current, out - original) > 0 ||
+      (out - original).Length() <= 1e-6f * std::fmax(1.0f, original.Length())) {
     out = original;
     velocity = {0, 0, 0};
   }

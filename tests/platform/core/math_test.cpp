@@ -103,9 +103,21 @@ TEST(MathSmoothDamp, ReachesWithoutOvershootAndCarriesRate) {
   EXPECT_GT(y, 4.0f);
   EXPECT_LT(y, 7.0f);
   EXPECT_GT(v2, 0.0f);
+  // It lands exactly on the target, both ways, and stays there with no rate left.
+  for (auto [from, to] : {std::pair{1.0f, 2.0f}, std::pair{2.0f, 1.0f}, std::pair{-0.3f, 1.7f}}) {
+    float rate = 0, h = from;
+    int frames = 0;
+    while (h != to && frames < 600) {
+      h = SmoothDamp(h, to, rate, 0.1f, 1.0f / 60);
+      ++frames;
+    }
+    EXPECT_EQ(h, to) << from << " -> " << to;
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(rate, 0.0f);
+  }
   Vec3 vel{}, pos{};
   for (int i = 0; i < 300; ++i) pos = SmoothDamp(pos, Vec3{0, 0, -5}, vel, 0.2f, 1.0f / 60);
-  ExpectVec(pos, {0, 0, -5}, 1e-3f);
+  EXPECT_EQ(pos, (Vec3{0, 0, -5}));
 }
 
 TEST(MathFormat, ShortestAndFixedFour) {
