@@ -28,6 +28,7 @@ std::string UsageText() {
          "  --dump FILE           write the scene's state after the last frame\n"
          "  --report              print one JSON line of the game's state after the last frame\n"
          "  --screenshot FILE     write a PNG of the last frame\n"
+         "  --guides              start with the guide view on (F3 toggles it)\n"
          "  --record FILE         record each frame's input\n"
          "  --replay FILE         play input from FILE (see docs/input-scripts.md)\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
@@ -75,6 +76,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.dumpFile)) return false;
     } else if (a == "--report") {
       o.report = true;
+    } else if (a == "--guides") {
+      o.guides = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return false;
     } else if (a == "--record") {

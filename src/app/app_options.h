@@ -28,6 +28,7 @@ struct AppOptions {
   int height = 720;
   bool mobile = false;
   bool report = false;
+  bool guides = false;  // start with the guide view on
   bool help = false;
   // Options that later modules read; kept so the parser stays in one place.
   std::vector<std::string> unknown;

@@ -17,6 +17,7 @@
 #include "platform/device/screen.h"
 #include "platform/device/system_info.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   input.SetMobile(opt.mobile);
   if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();
+  if (opt.guides) world.GetOrAddSystem<Platform::RenderSystem>().SetGuidesVisible(true);
   if (!opt.replayFile.empty() && !input.SetReplayFile(opt.replayFile, error)) {
     std::fprintf(stderr, "house-escape: %s\n", error.c_str());
     return 2;

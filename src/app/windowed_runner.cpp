@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/device/application.h"
 #include "platform/device/screen.h"
+#include "platform/ui/ui_system.h"
 #include "platform/input/input_system.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/offscreen_context.h"
@@ -95,6 +96,12 @@ bool WriteHeadlessScreenshot(Platform::World& world, const std::string& path, st
   auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
   if (!renderer.InitializeGl(error)) return false;
   renderer.RenderFrame();
+  // The guide view's listing reaches the UI while a frame is drawn: lay out once more to show it.
+  if (renderer.GuidesVisible())
+    if (auto* ui = world.GetSystem<Platform::UiSystem>()) {
+      ui->Layout();
+      renderer.RenderFrame();
+    }
   const bool ok = renderer.WriteScreenshot(path, error);
   renderer.ReleaseGl();
   if (ok) std::printf("screenshot: %s (offscreen)\n", path.c_str());

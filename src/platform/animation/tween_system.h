@@ -52,6 +52,10 @@ class TweenSystem final : public System {
   size_t ActiveCount() const;
   // One line per running tween: "<entity> <kind> <elapsed>/<duration>".
   std::vector<std::string> Listing() const;
+  const char* DebugListingKey() const override { return "tweens"; }
+  void AppendDebugListing(std::vector<std::string>& lines) const override {
+    for (auto& l : Listing()) lines.push_back(l);
+  }
 
  private:
   struct Running {

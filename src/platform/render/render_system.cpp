@@ -8,6 +8,7 @@
 #include "platform/device/quality_settings.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/render/camera.h"
 #include "platform/animation/particle_system.h"
 #include "platform/ui/ui_system.h"
@@ -156,7 +157,32 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
     guides_.Clear();
     for (Script* s : world_.GetScene().Scripts())
       if (s && s->IsLive() && !s->IsDestroyRequested() && s->Overrides(kHookDrawGuides)) s->OnDrawGuides(guides_);
+    // The walkable mesh in blue, the agents' paths in yellow.
+    if (NavigationSystem* nav = world_.GetSystem<NavigationSystem>()) {
+      navSegments_.clear();
+      nav->AppendDebugSegments(navSegments_, true, false);
+      for (const auto& seg : navSegments_) guides_.Line(seg.a, seg.b, Color(0.2f, 0.5f, 1.0f, 0.8f));
+      navSegments_.clear();
+      nav->AppendDebugSegments(navSegments_, false, true);
+      for (const auto& seg : navSegments_) guides_.Line(seg.a, seg.b, Color(1.0f, 0.9f, 0.1f, 1.0f));
+    }
     f.guides = &guides_.Lines();
+  }
+  // What runs right now, listed over the picture while the guide view is on.
+  if (UiSystem* ui = world_.GetSystem<UiSystem>()) {
+    std::vector<std::string> lines;
+    if (guidesVisible_) {
+      lines.push_back("guide view (F3)  frame " + std::to_string(world_.GetTime().FrameCount()));
+      for (const SequenceListing& l : world_.Sequences().Listing()) lines.push_back("sequence " + l.owner + ": " + l.waitsFor);
+      for (const auto& sys : world_.Systems()) {
+        const char* key = sys->DebugListingKey();
+        if (!key) continue;
+        std::vector<std::string> more;
+        sys->AppendDebugListing(more);
+        for (auto& m : more) lines.push_back(std::string(key) + " " + m);
+      }
+    }
+    if (!lines.empty() || !ui->OverlayLines().empty()) ui->SetOverlayLines(std::move(lines));
   }
   f.ui = uiList_;
   f.uiTextures = uiTextures_;

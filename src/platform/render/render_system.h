@@ -12,6 +12,7 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/system.h"
 #include "platform/render/frame_input.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/render_stats.h"
 
@@ -64,6 +65,7 @@ class RenderSystem final : public System {
   std::unique_ptr<GlRenderer> gl_;
   FrameInput frame_;
   GuideDrawer guides_;
+  std::vector<NavDebugSegment> navSegments_;
   RenderSettings settings_;
   bool settingsLoaded_ = false;
   bool guidesVisible_ = false;

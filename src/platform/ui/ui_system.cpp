@@ -104,6 +104,7 @@ void UiSystem::LayoutOnce() {
     Visit(&c->GetEntity(), rect, map, true);
   }
   DrawOpenLists();
+  DrawOverlay();
 }
 
 void UiSystem::Visit(Entity* e, const UiRect& parentRect, const UiMap& parentMap, bool root) {
@@ -366,6 +367,23 @@ void UiSystem::DrawOpenLists() {
       UiRect local{map.Inverse(r.min + Vec2{10, 0}), map.Inverse(r.max - Vec2{10, 0})};
       DrawStyled(scratch_, TextAlignment::MiddleLeft, 1, Color::White(), local, map);
     }
+  }
+}
+
+void UiSystem::DrawOverlay() {
+  if (overlay_.empty()) return;
+  constexpr float kSize = 14, kLine = 18, kMargin = 8;
+  const float top = static_cast<float>(Screen::Height()) - kMargin;
+  float width = 0;
+  for (const std::string& l : overlay_) width = std::max(width, fonts_.MeasureText(l, false, kSize));
+  const float height = kLine * static_cast<float>(overlay_.size()) + kMargin;
+  Quad("", {kMargin, top - height}, {kMargin * 3 + width, top}, {0, 0}, {1, 1}, Color(0, 0, 0, 0.6f));
+  UiMap map;
+  for (size_t i = 0; i < overlay_.size(); ++i) {
+    ParseRichText(overlay_[i], kSize, false, false, scratch_);
+    float y = top - kMargin / 2 - kLine * static_cast<float>(i + 1);
+    UiRect line{{kMargin * 2, y}, {kMargin * 2 + width + 4, y + kLine}};
+    DrawStyled(scratch_, TextAlignment::MiddleLeft, 1, Color(0.85f, 1, 0.85f, 1), line, map);
   }
 }
 

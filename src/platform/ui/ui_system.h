@@ -57,6 +57,11 @@ class UiSystem final : public System, public UiTextureSource {
   // Of the current world; false without a UiSystem.
   static bool PointerOverUi(int pointerId = -1);
 
+  // Lines of plain text drawn over everything at the top left (the guide view's listing of
+  // running sequences and tweens); empty hides it.
+  void SetOverlayLines(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+  const std::vector<std::string>& OverlayLines() const { return overlay_; }
+
   FontAtlas& Fonts() { return fonts_; }
   const SpriteLibrary& Sprites() const { return sprites_; }
 
@@ -92,6 +97,7 @@ class UiSystem final : public System, public UiTextureSource {
   void DrawStyled(const std::vector<StyledChar>& text, TextAlignment align, float lineSpacing, Color base,
                   const UiRect& rect, const UiMap& map);
   void DrawOpenLists();
+  void DrawOverlay();
   UiRect ListRow(const OpenList& l, size_t i) const;
   void ProcessPointers();
   void HandlePointer(Pointer& p, Vec2 position, bool pressed, bool released);
@@ -113,6 +119,7 @@ class UiSystem final : public System, public UiTextureSource {
   std::vector<StyledChar> scratch_;
   std::vector<float> angles_;
   UiDrawList draw_;
+  std::vector<std::string> overlay_;
   bool laidOut_ = false;
   bool glyphsLost_ = false;
 };
