@@ -42,47 +42,47 @@ TweenSystem::TweenSystem(World& world) : System(world), self_(std::make_shared<T
 
 TweenSystem::~TweenSystem() { *self_ = nullptr; }
 
-TweenHandle TweenSystem::Start(const TweenSpec& spec) {
+TweenHandle TweenSystem::Start(const TweenSpec& def) {
   Running r;
-  r.kind = spec.kind;
-  if (spec.kind == TweenKind::Fade || spec.kind == TweenKind::AnchorPos) {
-    if (!spec.component) {
-      Log::Error(std::string("tween ") + TweenKindName(spec.kind) + ": no target component");
+  r.kind = def.kind;
+  if (def.kind == TweenKind::Fade || def.kind == TweenKind::AnchorPos) {
+    if (!def.component) {
+      Log::Error(std::string("tween ") + TweenKindName(def.kind) + ": no target component");
       return {};
     }
-    r.component = spec.component;
-    r.entity = &spec.component->GetEntity();
-    if (spec.kind == TweenKind::Fade) {
-      r.color = dynamic_cast<ColorTarget*>(spec.component);
+    r.component = def.component;
+    r.entity = &def.component->GetEntity();
+    if (def.kind == TweenKind::Fade) {
+      r.color = dynamic_cast<ColorTarget*>(def.component);
       if (!r.color) {
-        Log::Error("tween Fade on \"" + spec.component->GetEntity().Name() + "\": its " + spec.component->TypeName() +
+        Log::Error("tween Fade on \"" + def.component->GetEntity().Name() + "\": its " + def.component->TypeName() +
                    " has no colour");
         return {};
       }
     } else {
-      r.anchored = dynamic_cast<AnchoredTarget*>(spec.component);
+      r.anchored = dynamic_cast<AnchoredTarget*>(def.component);
       if (!r.anchored) {
-        Log::Error("tween AnchorPos on \"" + spec.component->GetEntity().Name() + "\": its " +
-                   spec.component->TypeName() + " is not a UI rectangle");
+        Log::Error("tween AnchorPos on \"" + def.component->GetEntity().Name() + "\": its " +
+                   def.component->TypeName() + " is not a UI rectangle");
         return {};
       }
     }
   } else {
-    if (!spec.entity) {
-      Log::Error(std::string("tween ") + TweenKindName(spec.kind) + ": no target entity");
+    if (!def.entity) {
+      Log::Error(std::string("tween ") + TweenKindName(def.kind) + ": no target entity");
       return {};
     }
-    r.entity = spec.entity;
+    r.entity = def.entity;
   }
   r.id = nextId_++;
-  r.duration = std::max(0.0f, spec.duration);
-  r.to = spec.to;
-  if (spec.kind == TweenKind::AnchorPos) r.to = Vec3{spec.to2.x, spec.to2.y, 0};
-  r.snapping = spec.snapping;
-  r.vibrato = std::max(1, spec.vibrato);
-  r.randomness = Clamp(spec.randomness, 0.0f, 180.0f);
-  r.fadeOut = spec.fadeOut;
-  if (spec.kind == TweenKind::ShakePosition)
+  r.duration = std::max(0.0f, def.duration);
+  r.to = def.to;
+  if (def.kind == TweenKind::AnchorPos) r.to = Vec3{def.to2.x, def.to2.y, 0};
+  r.snapping = def.snapping;
+  r.vibrato = std::max(1, def.vibrato);
+  r.randomness = Clamp(def.randomness, 0.0f, 180.0f);
+  r.fadeOut = def.fadeOut;
+  if (def.kind == TweenKind::ShakePosition)
     r.seed = static_cast<uint64_t>(world_.GetRandom().Range(0, INT_MAX)) * 2654435761ull + 1;
   tweens_.push_back(std::move(r));
   return TweenHandle(self_, tweens_.back().id);
@@ -276,9 +276,9 @@ std::vector<std::string> TweenSystem::Listing() const {
 
 namespace {
 
-TweenHandle StartOn(World& world, const TweenSpec& spec) {
+TweenHandle StartOn(World& world, const TweenSpec& def) {
   AddAnimationSystems(world);
-  return world.GetSystem<TweenSystem>()->Start(spec);
+  return world.GetSystem<TweenSystem>()->Start(def);
 }
 
 TweenHandle StartEntity(TweenKind kind, Entity* target, Vec3 to, float duration, bool snapping = false) {

@@ -46,7 +46,7 @@ class TweenSystem final : public System {
   void BeforeSceneUnload() override { tweens_.clear(); }
 
   // An empty handle (and an error in the log) when the target is missing or of the wrong kind.
-  TweenHandle Start(const TweenSpec& spec);
+  TweenHandle Start(const TweenSpec& def);
   bool IsActive(uint64_t id) const;
   void Kill(uint64_t id);
   size_t ActiveCount() const;

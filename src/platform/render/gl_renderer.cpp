@@ -99,8 +99,8 @@ void main() {
     if (ndl <= 0.0 || att <= 0.0) continue;
     float sh = (uShadowsOn == 1 && uLightCone[i].z > 0.5) ? ShadowAt(ndl) : 1.0;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), uShininess) * uSpecular;
-    lit += (albedo + vec3(spec)) * ndl * uLightColor[i].rgb * att * sh;
+    float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecular;
+    lit += (albedo + vec3(highlight)) * ndl * uLightColor[i].rgb * att * sh;
   }
   lit += uEmission;
   if (uFog.w > 0.5) {

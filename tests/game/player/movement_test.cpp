@@ -54,10 +54,10 @@ std::string PlayerScene(const SceneSpec& s) {
 class MovementTest : public ::testing::Test {
  protected:
   // A fresh world each time, so table cases do not share state.
-  void Load(const SceneSpec& spec = {}) {
+  void Load(const SceneSpec& setup = {}) {
     Com::Vostrane::RegisterGameTypes();
     world = std::make_unique<World>(PlayerTest::Options());
-    ASSERT_TRUE(world->LoadSceneFromText(PlayerScene(spec), "player")) << world->LastError();
+    ASSERT_TRUE(world->LoadSceneFromText(PlayerScene(setup), "player")) << world->LastError();
     mv = world->GetScene().FindFirst<Movement>();
     in = world->GetScene().FindFirst<Cross_Input>();
     gm = world->GetScene().FindFirst<GameManager>();
@@ -174,10 +174,10 @@ TEST_F(MovementTest, CrouchSmoothsTheHeightAndBack) {
 TEST_F(MovementTest, GravityPullsUntilGroundedThenHoldsMinusTwo) {
   for (float gravity : {-9.81f, -30.0f}) {
     SCOPED_TRACE(gravity);
-    SceneSpec spec;
-    spec.gravity = gravity;
-    spec.startY = 2.0f;
-    Load(spec);
+    SceneSpec setup;
+    setup.gravity = gravity;
+    setup.startY = 2.0f;
+    Load(setup);
     Idle(*world);
     ASSERT_FALSE(body->IsGrounded());
     const float before = mv->_Gravity;
@@ -217,9 +217,9 @@ TEST_F(MovementTest, FrozenDuringIntroEscapeAndCatch) {
   enum Freeze { Intro, Escape, Caught };
   for (Freeze freeze : {Intro, Escape, Caught}) {
     SCOPED_TRACE(freeze);
-    SceneSpec spec;
-    spec.intro = freeze == Intro;
-    Load(spec);
+    SceneSpec setup;
+    setup.intro = freeze == Intro;
+    Load(setup);
     Idle(*world, 10);
     if (freeze == Escape) world->GetScene().FindFirst<Main_Door_Controller>()->isEscapeCo = true;
     if (freeze == Caught) mv->isMove = false;
@@ -254,12 +254,12 @@ TEST_F(MovementTest, EscapeStandsACrouchedPlayerUp) {
 TEST_F(MovementTest, WalkingIntoALooseBoxPushesIt) {
   for (bool kinematic : {false, true}) {
     SCOPED_TRACE(kinematic ? "kinematic" : "loose");
-    SceneSpec spec;
-    spec.extra = R"(, {"id": 7, "name": "Box", "position": [0, 0.5, 1.6], "components": [
+    SceneSpec setup;
+    setup.extra = R"(, {"id": 7, "name": "Box", "position": [0, 0.5, 1.6], "components": [
         {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
         {"type": "Rigidbody", "fields": {"mass": 0.05, "isKinematic": )" +
                    std::string(kinematic ? "true" : "false") + "}}]}";
-    Load(spec);
+    Load(setup);
     Entity* box = world->GetScene().FindById(7);
     Idle(*world, 10);
     const Vec3 from = box->GetTransform().Position();
@@ -274,11 +274,11 @@ TEST_F(MovementTest, WalkingIntoALooseBoxPushesIt) {
 }
 
 TEST_F(MovementTest, WalkingOnTopOfALooseBoxDoesNotPushIt) {
-  SceneSpec spec;
-  spec.startY = 1.0f;
-  spec.extra = R"(, {"id": 7, "name": "Crate", "position": [0, 0.5, 0], "components": [
+  SceneSpec setup;
+  setup.startY = 1.0f;
+  setup.extra = R"(, {"id": 7, "name": "Crate", "position": [0, 0.5, 0], "components": [
       {"type": "BoxCollider", "fields": {"size": [4, 1, 4]}}, {"type": "Rigidbody", "fields": {"mass": 1}}]})";
-  Load(spec);
+  Load(setup);
   Entity* crate = world->GetScene().FindById(7);
   Idle(*world, 20);
   ASSERT_TRUE(body->IsGrounded());
