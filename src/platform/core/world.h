@@ -1,12 +1,13 @@
 // World: the frame loop and everything that outlives a scene (time, random generator, settings,
 // data assets, systems). One frame, in this order:
 //   1. poll input (systems)
-//   2. Awake of newly created scripts (done when they are created), then Start of every live
-//      script that has not started
+//   2. Start of every live script that has not started (Awake has already run: when a scene
+//      has been created whole, or at once for a clone, an added component or a first activation)
 //   3. fixed steps of 0.02 s scaled time, as many as time owes: physics, then contact events
 //   4. Update of every live script, in creation order
 //   5. resume timed sequences whose wait is over
-//   6. late systems: tweens, animators, timelines, particles, navigation agents, audio
+//   6. late systems, by Order(): tweens, animators, timelines, particles, navigation agents,
+//      audio, then the UI (layout, and pointer events hit-tested against what was on screen)
 //   7. render (windowed runs)
 //   8. deferred destroys; a requested scene load replaces the scene here
 #pragma once
