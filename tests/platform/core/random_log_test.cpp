@@ -45,7 +45,7 @@ TEST(RandomDraws, SameSeedSameSequence) {
 TEST(DebugLog, LinesReachTheSinkAndTheFile) {
   std::vector<std::string> lines;
   Log::SetSink([&](const std::string& l) { lines.push_back(l); });
-  std::string path = testing::TempDir() + "hx-log-test.txt";
+  std::string path = testing::TempDir() + "hx-log-test-" + std::to_string(::getpid()) + ".txt";
   std::remove(path.c_str());
   Log::SetFile(path);
   Log::Write("Restart Called");
