@@ -31,8 +31,10 @@ using Player::Movement;
 using Player::SpownPoint;
 
 namespace {
-constexpr const char* kSensitivityKey = "MouseSensitivity";
-constexpr const char* kModeKey = "GameMod";
+// Built once: the sensitivity is read every frame and its key is too long to sit in a string
+// without a heap block.
+const std::string kSensitivityKey = "MouseSensitivity";
+const std::string kModeKey = "GameMod";
 }  // namespace
 
 GameManager::GameManager() {

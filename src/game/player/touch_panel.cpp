@@ -20,12 +20,21 @@ void Touch_Panel::Update() {
     TouchDist = Vec2{0, 0};
     return;
   }
-  // The pointer id doubles as an index into the touch list; a mouse pointer has none.
-  Vec2 p;
-  if (PointerId >= 0 && PointerId < Input::TouchCount()) {
-    p = Input::GetTouch(PointerId).position;
-  } else {
+  // The holding finger is found by its id, not by its place in the touch list: once another
+  // finger lifts or lands, the places shift and would hand over some other finger's drag.
+  // A finger gone before its release reached the panel holds still rather than jumping.
+  Vec2 p = PointerOld;
+  if (PointerId < 0) {
     p = Input::MousePosition();
+  } else {
+    const int count = Input::TouchCount();
+    for (int i = 0; i < count; ++i) {
+      const Touch t = Input::GetTouch(i);
+      if (t.fingerId == PointerId) {
+        p = t.position;
+        break;
+      }
+    }
   }
   TouchDist = p - PointerOld;
   PointerOld = p;

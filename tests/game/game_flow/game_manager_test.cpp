@@ -331,6 +331,15 @@ TEST_F(GameManagerTest, ExtraLifePhaseWaitsForTheLastResetToEnd) {
   EXPECT_TRUE(gm->isExtraLife_UI);
   EXPECT_FALSE(gm->isGameOverCalled);
   EXPECT_EQ(gm->Day, 2);
+
+  // The offer's button asks for the extra-life reset: the request is taken in one frame and
+  // the offer stays up while the reset runs; neither the day nor the days left change.
+  gm->isExtraLife_Co = true;
+  world.Step(GameFlowTest::kFrame);
+  EXPECT_FALSE(gm->isExtraLife_Co);
+  EXPECT_TRUE(gm->isExtraLife_UI);
+  EXPECT_EQ(gm->Day, 2);
+  EXPECT_EQ(gm->Available_Days, 0);
 }
 
 TEST_F(GameManagerTest, CatchWithoutAdLivesCallsGameOver) {

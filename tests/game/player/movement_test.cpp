@@ -213,6 +213,31 @@ TEST_F(MovementTest, LookTiltStopsAtSeventyFiveAndTurnsTheBody) {
   EXPECT_FLOAT_EQ(mv->xRotation, 75.0f);
 }
 
+TEST_F(MovementTest, StillLookLeavesTheViewAsItIs) {
+  // The look delta is the mouse axis * sensitivity 5 * 0.02 s; below 1e-5 it counts as still.
+  struct Case {
+    const char* name;
+    float mouseX;
+    bool viewSetFromTilt;
+  };
+  const Case cases[] = {
+      {"no movement", 0.0f, false},
+      {"below the threshold", 5e-5f, false},
+      {"just above it", 2e-4f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load();
+    Idle(*world, 3);
+    // Something else turned the view meanwhile.
+    const Quat turned = Quat::Euler(10, 40, 0);
+    camera->GetTransform().SetLocalRotation(turned);
+    Look(3, c.mouseX, 0);
+    const Quat want = c.viewSetFromTilt ? Quat::Euler(0, 0, 0) : turned;
+    EXPECT_LT(AngleBetween(camera->GetTransform().LocalRotation(), want), 1e-2f);
+  }
+}
+
 TEST_F(MovementTest, FrozenDuringIntroEscapeAndCatch) {
   enum Freeze { Intro, Escape, Caught };
   for (Freeze freeze : {Intro, Escape, Caught}) {

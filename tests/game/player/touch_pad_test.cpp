@@ -104,4 +104,47 @@ TEST_F(TouchPadTest, PanelFollowsTheMouseWhileHeld) {
   EXPECT_EQ(panel->TouchDist, (Vec2{0, 0}));
 }
 
+TEST_F(TouchPadTest, PanelFollowsItsOwnFingerWhileOthersLiftAndLand) {
+  Frame().Touch(0, Kind::Began, {100, 100}).Touch(1, Kind::Began, {300, 300}).Step(world);
+  PointerEventData press;
+  press.pointerId = 1;
+  press.position = {300, 300};
+  panel->OnPointerDown(press);
+
+  // Each step: what the other fingers do, how the holding finger 1 moves, the drag expected.
+  struct Case {
+    const char* name;
+    int otherFinger;
+    Kind otherKind;
+    Vec2 otherValue;
+    Vec2 move;
+  };
+  const Case cases[] = {
+      {"finger 0 lifts", 0, Kind::Ended, {100, 100}, {10, 5}},
+      // Finger 1 is now first in the list, its old place is empty.
+      {"alone in the list", -1, Kind::Began, {}, {4, -2}},
+      // A new finger takes id 0 and lands behind finger 1.
+      {"finger 0 lands again", 0, Kind::Began, {50, 50}, {3, 3}},
+      {"held still", -1, Kind::Began, {}, {0, 0}},
+  };
+  Vec2 at{300, 300};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame f;
+    if (c.otherFinger >= 0) f.Touch(c.otherFinger, c.otherKind, c.otherValue);
+    if (c.move != Vec2{0, 0}) f.Touch(1, Kind::MoveBy, c.move);
+    f.Step(world);
+    at = at + c.move;
+    EXPECT_EQ(panel->TouchDist, c.move);
+    EXPECT_EQ(panel->PointerOld, at);
+  }
+
+  // Lifted before the release reached the panel: no jump.
+  Frame().Touch(1, Kind::Ended, at).Step(world);
+  Idle(world);
+  EXPECT_TRUE(panel->Pressed);
+  EXPECT_EQ(panel->TouchDist, (Vec2{0, 0}));
+  EXPECT_EQ(panel->PointerOld, at);
+}
+
 }  // namespace
