@@ -184,7 +184,8 @@ Platform::Sequence AI_BASE_CLASS::Door_Pass() {
   co_await Platform::Wait(_Value->_Door_Waiting_Timer);
   if (s_Door) s_Door->isDoor_Open = true;
   co_await Platform::Wait(_Value->_Door_Waiting_Timer);
-  if (c_Agent) c_Agent->SetIsStopped(false);
+  // A catch made while waiting at the door holds the enemy where it caught the player.
+  if (c_Agent && !isAttack) c_Agent->SetIsStopped(false);
   co_await Platform::Wait(_Value->_Door_Close_Timer);
   if (s_Door) s_Door->isDoor_Open = false;
   s_Door = nullptr;

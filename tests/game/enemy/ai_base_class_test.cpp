@@ -218,6 +218,36 @@ TEST_F(EnemyAi, OpensAClosedDoorInItsWayAndClosesItBehind) {
   EXPECT_LE(FlatDistance(EnemyPos(), {10, 0, 3}), 0.55f);
 }
 
+TEST_F(EnemyAi, ACatchWhileWaitingAtADoorHoldsThroughTheDoorPass) {
+  RoomsOptions o;
+  o.enemy = {2, 0, 3};
+  o.enemyYaw = 90;
+  o.door = true;
+  o.patrolPoints = {{10, 0, 3}};
+  AI_BASE_CLASS& ai = Load(o);
+  Door* door = world->GetScene().FindById(kDoorId)->GetComponent<Door>();
+  int frame = 0;
+  for (; frame < 600 && !ai.isPatrolContinue; ++frame) Step();
+  ASSERT_TRUE(ai.isPatrolContinue) << "never found the door";
+  // The player creeps up behind the enemy while it waits at the closed door.
+  Player().GetTransform().SetPosition(EnemyPos() - Vec3{1.0f, 0, 0});
+  Step(2);
+  ASSERT_TRUE(ai.isAttack);
+  const Vec3 caughtAt = EnemyPos();
+  bool opened = false;
+  for (; frame < 1200 && ai.isPatrolContinue; ++frame) {
+    Step();
+    opened = opened || door->isDoor_Open;
+  }
+  ASSERT_FALSE(ai.isPatrolContinue);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(door->isDoor_Open);
+  Step(60);
+  EXPECT_TRUE(Agent().IsStopped());
+  EXPECT_LT(FlatDistance(EnemyPos(), caughtAt), 0.05f);
+  EXPECT_TRUE(ai.isAttack);
+}
+
 struct SightCase {
   const char* what;
   Vec3 enemy;
