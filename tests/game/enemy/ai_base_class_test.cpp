@@ -380,6 +380,31 @@ TEST_F(EnemyAi, AWallBetweenKeepsThePlayerSafeAndTheEnemyPatrolling) {
   EXPECT_LT(EnemyPos().x, 4.5f);
 }
 
+TEST_F(EnemyAi, WaitsOutAPatrolPointWithThePlayerBehindAWall) {
+  RoomsOptions o;
+  o.enemy = {5.5f, 0, 1};
+  o.player = {6.5f, 0, 1};
+  o.patrolPoints = {{2, 0, 1}};
+  // Standing at a point, partway through its wait.
+  value->_Count_Timer = 30;
+  AI_BASE_CLASS& ai = Load(o);
+  Step(2);
+  ASSERT_TRUE(ai.isRed_Area);
+  ASSERT_TRUE(ai.isObstricalInMiddle);
+  // The wait goes on one count a frame, neither stalled nor doubled by the player so near.
+  float last = value->_Count_Timer;
+  while (value->_Count_Timer > 0) {
+    Step();
+    ASSERT_EQ(value->_Count_Timer, last - 1);
+    last = value->_Count_Timer;
+  }
+  Step();
+  EXPECT_EQ(value->_Count_Timer, 20.0f);
+  Step(120);
+  EXPECT_FALSE(ai.isAttack);
+  EXPECT_LT(EnemyPos().x, 4.5f);
+}
+
 TEST_F(EnemyAi, DayResetReleasesTheHaltOfTheCatch) {
   RoomsOptions o;
   o.enemy = {9, 0, 3};
@@ -450,6 +475,7 @@ TEST_F(EnemyAi, KnockOutLastsByModeAndEndsAtTheStartPoint) {
       ++frames;
       if (frames == 1) {
         EXPECT_FALSE(Agent().Enabled());
+        EXPECT_FALSE(ai.c_Anim->Enabled());
         EXPECT_FALSE(ai.isChessingPlayer);
       }
     }
@@ -460,6 +486,7 @@ TEST_F(EnemyAi, KnockOutLastsByModeAndEndsAtTheStartPoint) {
     Step();
     EXPECT_TRUE(ai.isDeadDone);
     EXPECT_TRUE(Agent().Enabled());
+    EXPECT_TRUE(ai.c_Anim->Enabled());
     EXPECT_EQ(ai._Dead_Timer, c.seconds);
     EXPECT_LT(FlatDistance(EnemyPos(), o.enemy), 0.05f);
   }
