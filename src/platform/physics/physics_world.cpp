@@ -650,6 +650,28 @@ struct OverlapQuery : btBroadphaseAabbCallback {
 
 }  // namespace
 
+namespace {
+
+// Runs one overlap whose shape is already on the query object: broad phase over the query's
+// bounds, exact or Bullet tests in the callback. Returns how many colliders it appended.
+int RunOverlap(PhysicsWorld::Impl& im, OverlapQuery& q, Vec3 center, btVector3 boundsHalf, LayerMask mask,
+               bool hitTriggers, std::vector<Collider*>& out) {
+  im.queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb;
+  cb.mask = mask;
+  cb.hitTriggers = hitTriggers;
+  cb.self = im.queryObject.get();
+  cb.out = &out;
+  cb.firstNew = out.size();
+  q.im = &im;
+  q.narrow = &cb;
+  q.center = ToBt(center);
+  im.broadphase.aabbTest(q.center - boundsHalf, q.center + boundsHalf, q);
+  return static_cast<int>(out.size() - cb.firstNew);
+}
+
+}  // namespace
+
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                                 bool hitTriggers) {
   Sync();
@@ -658,22 +680,10 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::
   im.querySphere->~btSphereShape();
   new (im.querySphere.get()) btSphereShape(radius);
   im.queryObject->setCollisionShape(im.querySphere.get());
-  im.queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb;
-  cb.mask = mask;
-  cb.hitTriggers = hitTriggers;
-  cb.self = im.queryObject.get();
-  cb.out = &out;
-  cb.firstNew = out.size();
   OverlapQuery q;
-  q.im = &im;
-  q.narrow = &cb;
   q.sphere = true;
-  q.center = ToBt(center);
   q.radius = radius;
-  btVector3 r(radius, radius, radius);
-  im.broadphase.aabbTest(q.center - r, q.center + r, q);
-  return static_cast<int>(out.size() - cb.firstNew);
+  return RunOverlap(im, q, center, btVector3(radius, radius, radius), mask, hitTriggers, out);
 }
 
 int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, LayerMask mask, std::vector<Collider*>& out,
@@ -687,21 +697,10 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, LayerMask mask, std:
   float smallest = std::min(he.x, std::min(he.y, he.z));
   if (smallest < 0.08f) im.queryBox->setMargin(smallest * 0.5f);
   im.queryObject->setCollisionShape(im.queryBox.get());
-  im.queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb;
-  cb.mask = mask;
-  cb.hitTriggers = hitTriggers;
-  cb.self = im.queryObject.get();
-  cb.out = &out;
-  cb.firstNew = out.size();
   OverlapQuery q;
-  q.im = &im;
-  q.narrow = &cb;
   q.sphere = false;
-  q.center = ToBt(center);
   q.half = ToBt(he);
-  im.broadphase.aabbTest(q.center - q.half, q.center + q.half, q);
-  return static_cast<int>(out.size() - cb.firstNew);
+  return RunOverlap(im, q, center, q.half, mask, hitTriggers, out);
 }
 
 }  // namespace Platform
