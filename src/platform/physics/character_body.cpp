@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrateIterations = 4;
+// Longest gap kept from a surface, in skins (a glancing one: 1 / cosine, capped).
+constexpr float kMaxSkinGap = 10;
+constexpr float kRestTolerance = 1e-4f;
 
 // Whether a Bullet object is the character itself, a trigger, or part of the character's own
 // hierarchy (an item held in the player's hand): none of these block the character.
@@ -188,11 +191,10 @@ struct CharacterBody::Sweeper {
     return cb.hitRecord && Walkable(FromBt(cb.hitNormal).Normalized());
   }
 
+  // The distance along `dir` short of a hit that keeps `skin` between us and the surface.
+  float Gap(const Result& r, Vec3 dir) const { return skin / std::max(-Dot(dir, r.normal), 1 / kMaxSkinGap); }
   // How far to travel towards a hit so that `skin` stays between us and the surface.
-  float Travel(const Result& r, Vec3 dir) const {
-    float cosine = std::max(-Dot(dir, r.normal), 0.1f);
-    return std::max(0.0f, r.distance - skin / cosine);
-  }
+  float Travel(const Result& r, Vec3 dir) const { return std::max(0.0f, r.distance - Gap(r, dir)); }
 
   void Depenetrate(Vec3& pos) {
     for (int i = 0; i < kDepenetrateIterations; ++i) {
@@ -259,15 +261,41 @@ struct CharacterBody::Sweeper {
       float len = remaining.Length();
       if (len < 1e-5f) return;
       Vec3 dir = remaining / len;
-      Result r = Sweep(pos, pos + remaining);
+      // The body rests a skin away from the ground: a move that ends inside that gap touches
+      // the ground too, or the body sinks into the gap, loses the ground and lands again next
+      // frame (a bounce every other frame while walking).
+      Result r = Sweep(pos, pos + dir * (len + skin * kMaxSkinGap));
       if (!r.hit) {
         pos += remaining;
         return;
       }
-      float travel = Travel(r, dir);
+      bool walkable = Walkable(r.normal);
+      bool ground = walkable || EdgeOfWalkable(r, pos);
+      // On the rim of a step the contact is a point: a skin along its glancing normal would
+      // hold the body high above it at first and let it sink as it moves on. Above a rim the
+      // skin is kept straight down.
+      float gap = ground && !walkable ? skin : Gap(r, dir);
+      if (r.distance > len + gap) {
+        pos += remaining;
+        return;
+      }
+      float travel = r.distance - gap;
+      // Resting: no creeping by rounding errors (a standing body reports no velocity).
+      if (std::fabs(travel) < kRestTolerance) travel = 0;
+      if (travel < 0) {
+        // Already inside the skin of the ground (placed there, or the ground came up): back out
+        // to it, so that the next step's landing does not lift the body by the difference.
+        float lift = 0;
+        if (i == 0 && ground) {
+          lift = -travel;
+          Result above = Sweep(pos, pos - dir * lift);
+          if (above.hit) lift = std::min(lift, Travel(above, -dir));
+        }
+        travel = -lift;
+      }
       pos += dir * travel;
       Record(r, pos);
-      if (Walkable(r.normal) || EdgeOfWalkable(r, pos)) {
+      if (ground) {
         landedWalkable = true;
         return;
       }

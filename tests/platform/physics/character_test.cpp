@@ -34,12 +34,14 @@ class Walker : public Script {
 };
 
 std::string Floor() { return Ent(100, "Floor", {0, -0.5f, 0}, Box({60, 1, 60})); }
-std::string Player(Vec3 feet) {
-  return Ent(1, "Player", feet,
-             R"({"type": "CharacterBody", "fields": {"center": [0, 1, 0], "height": 2, "radius": 0.5,
-                 "stepOffset": 0.35, "slopeLimit": 45, "skinWidth": 0.02}}, {"type": "Walker"})",
+std::string Player(Vec3 feet, const std::string& shape = R"("center": [0, 1, 0], "height": 2, "radius": 0.5,
+                                                       "stepOffset": 0.35, "slopeLimit": 45, "skinWidth": 0.02)") {
+  return Ent(1, "Player", feet, R"({"type": "CharacterBody", "fields": {)" + shape + R"(}}, {"type": "Walker"})",
              R"("tag": "Player", "layer": 8)");
 }
+// The house's player: a thinner capsule with a wider skin.
+const char* kHouseShape =
+    R"("center": [0, 0.85, 0], "height": 1.7, "radius": 0.32, "stepOffset": 0.3, "slopeLimit": 45, "skinWidth": 0.04)";
 
 class CharacterTest : public PhysicsFixture {
  protected:
@@ -47,9 +49,9 @@ class CharacterTest : public PhysicsFixture {
     PhysicsFixture::SetUp();
     TypeRegistry::Global().RegisterComponent<Walker>("Walker");
   }
-  void LoadWith(Vec3 feet, std::vector<std::string> more) {
+  void LoadWith(Vec3 feet, std::vector<std::string> more, const std::string& shape = "") {
     more.push_back(Floor());
-    more.push_back(Player(feet));
+    more.push_back(shape.empty() ? Player(feet) : Player(feet, shape));
     Load(SceneJson(more));
     walker = Find("Player")->GetComponent<Walker>();
     body = Find("Player")->GetComponent<CharacterBody>();
@@ -133,6 +135,75 @@ TEST_F(CharacterTest, ClimbsStepsUpToTheStepOffset) {
       EXPECT_NEAR(Feet().y, 0.02f, 0.02f);
       EXPECT_NEAR(Feet().x, 1.5f, 0.03f);
     }
+  }
+}
+
+TEST_F(CharacterTest, KeepsAConstantHeightWalkingOnFlatFloors) {
+  struct Case {
+    const char* name;
+    std::string shape;
+    std::string floor;  // empty: the box floor alone
+    float floorY;
+  };
+  const Case cases[] = {
+      {"box floor", "", "", 0},
+      {"house player", kHouseShape, "", 0},
+      {"house player on tiles", kHouseShape,
+       Ent(2, "Tiles", {0, 0.5f, 0}, R"({"type": "TestMesh", "fields": {"grid": 10}}, {"type": "MeshCollider"})"),
+       0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> more;
+    if (!c.floor.empty()) more.push_back(c.floor);
+    // Placed as the house places its player: closer to the floor than its skin.
+    LoadWith({-6, c.floorY + 0.01f, -4}, more, c.shape);
+    Step(30);
+    ASSERT_TRUE(body->IsGrounded());
+    const float restY = c.floorY + body->SkinWidth();
+    // Standing, starting off, walking, running and stopping again: always at the same height.
+    const Vec3 speeds[] = {{0, 0, 0}, {2.2f, 0, 0.3f}, {4.2f, 0, 1}, {-1.1f, 0, 2}, {0, 0, 0}};
+    float last = Feet().y;
+    EXPECT_NEAR(last, restY, 2e-3f);
+    int frame = 0;
+    for (Vec3 v : speeds) {
+      walker->velocity = v;
+      for (int i = 0; i < 40; ++i, ++frame) {
+        Step();
+        float y = Feet().y;
+        ASSERT_NEAR(y, last, 1e-3f) << "frame " << frame;
+        ASSERT_TRUE(body->IsGrounded()) << "frame " << frame;
+        last = y;
+      }
+    }
+    EXPECT_NEAR(last, restY, 2e-3f);
+  }
+}
+
+TEST_F(CharacterTest, RisesOnceOntoAStep) {
+  for (const std::string& shape : {std::string(), std::string(kHouseShape)}) {
+    SCOPED_TRACE(shape.empty() ? "test player" : "house player");
+    // A 0.3 m step whose face is at x = 2.
+    LoadWith({0, 0, 0.3f}, {Ent(2, "Step", {5, 0.15f, 0}, Box({6, 0.3f, 6}))}, shape);
+    Step(30);
+    float last = Feet().y;
+    walker->velocity = {2.2f, 0, 0};
+    int rises = 0;
+    bool rising = false;
+    for (int i = 0; i < 120; ++i) {
+      Step();
+      float y = Feet().y;
+      // Never down again, and up in one go (a climb over consecutive frames counts once).
+      ASSERT_GT(y, last - 1e-3f) << "frame " << i;
+      bool up = y > last + 1e-3f;
+      if (up && !rising) ++rises;
+      rising = up;
+      last = y;
+    }
+    EXPECT_EQ(rises, 1);
+    EXPECT_GT(Feet().x, 4);
+    EXPECT_NEAR(Feet().y, 0.3f + body->SkinWidth(), 2e-3f);
+    EXPECT_TRUE(body->IsGrounded());
   }
 }
 
