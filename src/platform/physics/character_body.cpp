@@ -104,6 +104,8 @@ struct CharacterBody::Hit {
   Ref<Collider> collider;
   Vec3 point;
   Vec3 normal;
+  // Set when the move walked into a loose body: the level direction from it towards us.
+  Vec3 pushNormal;
 };
 
 // One move's working state: the capsule, the world and what was touched.
@@ -149,7 +151,8 @@ struct CharacterBody::Sweeper {
     return res;
   }
 
-  void Record(const Result& r, Vec3 center) {
+  // Notes what a move touched; returns its entry, or null when the list is full.
+  Hit* Record(const Result& r, Vec3 center) {
     float rel = r.point.y - center.y;
     if (rel < -halfSegment + 1e-3f)
       flags |= kCollisionBelow;
@@ -159,12 +162,10 @@ struct CharacterBody::Sweeper {
       flags |= kCollisionSides;
     Collider* c = r.rec->collider;
     for (int i = 0; i < hitCount; ++i)
-      if (hits[i].collider.Get() == c) return;
-    if (hitCount >= kMaxHitsPerMove) return;
-    hits[hitCount].collider = c;
-    hits[hitCount].point = r.point;
-    hits[hitCount].normal = r.normal;
-    ++hitCount;
+      if (hits[i].collider.Get() == c) return &hits[i];
+    if (hitCount >= kMaxHitsPerMove) return nullptr;
+    hits[hitCount] = Hit{c, r.point, r.normal, {}};
+    return &hits[hitCount++];
   }
 
   bool Walkable(Vec3 n) const { return n.y >= cosSlope - 1e-4f; }
@@ -227,8 +228,9 @@ struct CharacterBody::Sweeper {
       }
       float travel = Travel(r, dir);
       pos += dir * travel;
-      Record(r, pos);
+      Hit* hit = Record(r, pos);
       Vec3 n = r.normal;
+      if (hit) NotePush(*hit, r);
       if (!Walkable(n)) sideBlocked = true;
       if (wallsForSteep && !Walkable(n)) {
         n.y = 0;
@@ -250,6 +252,16 @@ struct CharacterBody::Sweeper {
       hasPrev = true;
       remaining = slid;
     }
+  }
+
+  // Walking into a loose body (not standing on it) pushes it, as any kinematic body moving
+  // into it would.
+  void NotePush(Hit& hit, const Result& r) {
+    Rigidbody* rb = r.rec->collider->AttachedRigidbody();
+    if (!rb || rb->IsKinematic() || !rb->IsLive()) return;
+    Vec3 level(r.normal.x, 0, r.normal.z);
+    if (level.SqrLength() < 1e-6f) return;
+    hit.pushNormal = level.Normalized();
   }
 
   // Moves down by `distance`; lands on walkable ground or slides off steep surfaces.
@@ -463,13 +475,29 @@ CollisionFlags CharacterBody::Move(Vec3 delta) {
   pw.Bullet().updateSingleAabb(rec->object.get());
   rec->poseStamp = PoseStamp(GetEntity());
 
+  float dt = GetWorld().GetTime().DeltaTime();
+  if (dt > 0) Push(hits[chosen], s.hitCount, Vec3(delta.x, 0, delta.z) / dt);
   // Hits are heard before the velocity and flags of this move replace the last ones.
   Deliver(hits[chosen], s.hitCount, delta);
-  float dt = GetWorld().GetTime().DeltaTime();
   velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
   grounded_ = (s.flags & kCollisionBelow) != 0;
   lastFlags_ = s.flags;
   return s.flags;
+}
+
+void CharacterBody::Push(const Hit* hits, int count, Vec3 velocity) {
+  for (int h = 0; h < count; ++h) {
+    if (hits[h].pushNormal.SqrLength() == 0) continue;
+    Collider* c = hits[h].collider.Get();
+    Rigidbody* rb = c ? c->AttachedRigidbody() : nullptr;
+    if (!rb) continue;
+    // Away from us at least as fast as we walked into it: we are never held back by it for
+    // more than the frame in which it gets going.
+    Vec3 away = -hits[h].pushNormal;
+    float wanted = Dot(velocity, away);
+    float has = Dot(rb->Velocity(), away);
+    if (wanted > has) rb->AddForce(away * (wanted - has), ForceMode::VelocityChange);
+  }
 }
 
 void CharacterBody::Deliver(const Hit* hits, int count, Vec3 delta) {

@@ -3,7 +3,8 @@
 // treats slopes steeper than `slopeLimit` as walls and keeps `skinWidth` away from surfaces.
 // Triggers and colliders in its own hierarchy (an item held in the hand) never block it.
 // Other queries see it as a capsule collider on its entity's layer; dynamic bodies bump into it
-// but never push it. After each move the scripts on its entity hear OnControllerHit for every
+// but never push it, and walking into a loose one pushes it away (waking it) like any kinematic
+// body would. After each move the scripts on its entity hear OnControllerHit for every
 // collider the move touched.
 // Depends on core; Bullet stays in the physics world.
 #pragma once
@@ -69,6 +70,8 @@ class CharacterBody : public Collider {
   bool RefreshCapsule();
   struct Hit;
   struct Sweeper;
+  // Sets the loose bodies the move walked into going at `velocity`'s pace away from us.
+  void Push(const Hit* hits, int count, Vec3 velocity);
   void Deliver(const Hit* hits, int count, Vec3 delta);
 
   float height_ = 2;

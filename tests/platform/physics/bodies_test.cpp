@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "physics_fixture.h"
 #include "platform/physics/collider.h"
@@ -117,6 +118,53 @@ TEST_F(BodyTest, ImpulsesForcesAndVelocity) {
   rb->SetVelocity({});
   rb->AddForceAtPosition({0, 0, 1}, Find("Puck")->GetTransform().Position() + Vec3(0.5f, 0, 0), ForceMode::Impulse);
   EXPECT_GT(std::fabs(rb->AngularVelocity().y), 0.1f);
+}
+
+TEST_F(BodyTest, EveryPushWakesABodyThatHasLongBeenAtRest) {
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody&)> push;  // empty: the kinematic shutter moves into it
+  };
+  const Vec3 sideways{3, 0, 0};
+  const Case cases[] = {
+      {"force", [&](Rigidbody& rb) { rb.AddForce(sideways * 200.0f); }},
+      {"acceleration", [&](Rigidbody& rb) { rb.AddForce(sideways * 200.0f, ForceMode::Acceleration); }},
+      {"impulse", [&](Rigidbody& rb) { rb.AddForce(sideways, ForceMode::Impulse); }},
+      {"velocity change", [&](Rigidbody& rb) { rb.AddForce(sideways, ForceMode::VelocityChange); }},
+      {"impulse off the centre",
+       [&](Rigidbody& rb) { rb.AddForceAtPosition(sideways, rb.GetTransform().Position() + Vec3(0, 0.2f, 0), ForceMode::Impulse); }},
+      {"velocity", [&](Rigidbody& rb) { rb.SetVelocity(sideways); }},
+      {"torque", [&](Rigidbody& rb) { rb.AddTorque({0, 5, 0}, ForceMode::Impulse); }},
+      {"spin", [&](Rigidbody& rb) { rb.SetAngularVelocity({0, 5, 0}); }},
+      {"kinematic body", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(SceneJson({
+        Floor(),
+        Ent(1, "Shutter", {-1, 0.5f, 0}, Body(R"("isKinematic": true)") + "," + Box({0.2f, 1, 2})),
+        Ent(2, "Crate", {0, 0.25f, 0}, Body(R"("mass": 0.5)") + "," + Box({0.5f, 0.5f, 0.5f})),
+    }));
+    Entity* crate = Find("Crate");
+    auto* rb = crate->GetComponent<Rigidbody>();
+    Step(240);
+    ASSERT_TRUE(rb->IsSleeping());
+    const Vec3 at = crate->GetTransform().Position();
+    const Quat facing = crate->GetTransform().Rotation();
+    if (c.push) {
+      c.push(*rb);
+      EXPECT_FALSE(rb->IsSleeping());
+      Step(30);
+    } else {
+      for (int i = 1; i <= 30; ++i) {
+        Find("Shutter")->GetTransform().SetPosition({-1 + 0.05f * i, 0.5f, 0});
+        Step();
+      }
+    }
+    float moved = Distance(crate->GetTransform().Position(), at);
+    float turned = 1 - std::fabs(Dot(crate->GetTransform().Rotation(), facing));
+    EXPECT_TRUE(moved > 0.05f || turned > 0.01f) << "moved " << moved << " turned " << turned;
+  }
 }
 
 TEST_F(BodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {

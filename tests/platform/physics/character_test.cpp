@@ -258,6 +258,23 @@ TEST_F(CharacterTest, PushesLooseBoxesButNotKinematicOnes) {
   EXPECT_NEAR(Feet().x, 1.0f, 0.03f);
 }
 
+TEST_F(CharacterTest, PushesLooseBoxesThatHaveLongBeenAtRest) {
+  for (float mass : {0.1f, 1.0f, 2.0f}) {
+    SCOPED_TRACE("mass " + Num(mass));
+    LoadWith({0, 0, 0}, {Ent(2, "Loose", {2, 0.25f, 0}, Body(R"("mass": )" + Num(mass)) + "," + Box({0.5f, 0.5f, 0.5f}))},
+             kHouseShape);
+    auto* rb = Find("Loose")->GetComponent<Rigidbody>();
+    Step(180);
+    ASSERT_TRUE(rb->IsSleeping());
+    // At the house's walking pace (slower than its skin per frame) the box goes ahead and the
+    // walk is not held up by it.
+    walker->velocity = {2.2f, 0, 0};
+    Step(60);
+    EXPECT_GT(Find("Loose")->GetTransform().Position().x, 2.5f);
+    EXPECT_GT(Feet().x, 1.8f);
+  }
+}
+
 TEST_F(CharacterTest, WalksSmoothlyOnATiledMeshFloorAndAlongAMeshWall) {
   // Floor tiles 2 m wide just above the box floor; a wall of tiles standing at x = 4.
   LoadWith({-6, 1, -6}, {Ent(2, "Tiles", {0, 0.5f, 0}, R"({"type": "TestMesh", "fields": {"grid": 10}}, {"type": "MeshCollider"})"),
