@@ -24,7 +24,7 @@ bool Debug_Door_Toggle::ToggleInView() {
   Platform::Ray ray{t.Position(), t.Forward()};
   Platform::RaycastHit hit;
   if (!Platform::Physics::Raycast(world, ray, Reach, l_Interactable, hit, false)) return false;
-  for (Platform::Entity* e : {hit.entity, hit.rigidbodyEntity}) {
+  for (Platform::Entity* e : {hit.entity.Get(), hit.rigidbodyEntity.Get()}) {
     if (!e) continue;
     if (auto* door = e->GetComponentInParent<Door>()) {
       door->isDoor_Open = !door->isDoor_Open;

@@ -1,8 +1,10 @@
 // ContactInfo: what a script hears when one of its entity's colliders starts touching another.
-// Depends on core math only.
+// Its links are Refs, safe to keep: they read as empty once their target is destroyed.
+// Depends on core only.
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace Platform {
 
@@ -11,10 +13,10 @@ class Entity;
 class Rigidbody;
 
 struct ContactInfo {
-  Collider* thisCollider = nullptr;  // the collider of the receiving side
-  Collider* collider = nullptr;      // the other collider
-  Entity* entity = nullptr;          // the other collider's entity
-  Rigidbody* rigidbody = nullptr;    // the other collider's rigid body, or null
+  Ref<Collider> thisCollider;  // the collider of the receiving side
+  Ref<Collider> collider;      // the other collider
+  Ref<Entity> entity;          // the other collider's entity
+  Ref<Rigidbody> rigidbody;    // the other collider's rigid body, or null
   Vec3 point;                        // world-space contact point
   Vec3 normal;                       // points from the other collider towards this one
   Vec3 relativeVelocity;             // this side's velocity minus the other's

@@ -1,8 +1,9 @@
-// ControllerHit: a collider the character body touched during one Move().
-// Depends on core math only.
+// ControllerHit: a collider the character body touched during one Move(). Its links are Refs,
+// safe to keep: they read as empty once their target is destroyed. Depends on core only.
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace Platform {
 
@@ -12,10 +13,10 @@ class Entity;
 class Rigidbody;
 
 struct ControllerHit {
-  CharacterBody* controller = nullptr;
-  Collider* collider = nullptr;
-  Entity* entity = nullptr;        // the touched collider's entity
-  Rigidbody* rigidbody = nullptr;  // the touched collider's rigid body, or null
+  Ref<CharacterBody> controller;
+  Ref<Collider> collider;
+  Ref<Entity> entity;        // the touched collider's entity
+  Ref<Rigidbody> rigidbody;  // the touched collider's rigid body, or null
   Vec3 point;                      // world-space contact point
   Vec3 normal;                     // surface normal at the point, towards the character
   Vec3 moveDirection;              // unit direction of the move that touched it

@@ -564,7 +564,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   out.collider = c;
   out.entity = &c->GetEntity();
   out.rigidbody = c->AttachedRigidbody();
-  out.rigidbodyEntity = out.rigidbody ? &out.rigidbody->GetEntity() : out.entity;
+  out.rigidbodyEntity = out.rigidbody ? &out.rigidbody->GetEntity() : out.entity.Get();
   out.distance = cb.m_closestHitFraction * maxDistance;
   out.point = ray.origin + dir * out.distance;
   out.normal = FromBt(cb.hitNormal).Normalized();

@@ -1,7 +1,9 @@
-// RaycastHit: the nearest hit of a ray cast. Depends on core math only.
+// RaycastHit: the nearest hit of a ray cast. Its links are Refs: a hit kept across frames reads
+// as empty once what it hit is destroyed. Depends on core only.
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace Platform {
 
@@ -10,11 +12,11 @@ class Entity;
 class Rigidbody;
 
 struct RaycastHit {
-  Collider* collider = nullptr;
-  Entity* entity = nullptr;           // the collider's entity
+  Ref<Collider> collider;
+  Ref<Entity> entity;  // the collider's entity
   // The rigid body's entity, or the collider's entity when it has no body: the "thing" hit.
-  Entity* rigidbodyEntity = nullptr;
-  Rigidbody* rigidbody = nullptr;
+  Ref<Entity> rigidbodyEntity;
+  Ref<Rigidbody> rigidbody;
   Vec3 point;
   Vec3 normal;
   float distance = 0;

@@ -5,9 +5,11 @@
 #include "physics_fixture.h"
 #include "platform/core/layer_table.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/character_body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 
 using namespace PhysicsTest;
 
@@ -339,6 +341,53 @@ TEST_F(QueryTest, WorldTrianglesCoverEachShape) {
       EXPECT_GT(Dot(n, mid - centre), 0) << "triangle " << i / 3;
     }
   }
+}
+
+TEST_F(QueryTest, StoredResultsOfADestroyedEntityReadAsEmpty) {
+  // A door (its body on the frame, its collider on the leaf), a crate landing on the floor and
+  // a character walking into the door: a ray hit, a contact and a controller hit, all kept.
+  Load(SceneJson({
+      Ent(1, "Floor", {0, -0.5f, 0}, Box({20, 1, 20}) + R"(, {"type": "ContactRecorder"})"),
+      Ent(2, "Door", {0, 1, 3}, Body(R"("isKinematic": true)")),
+      Ent(3, "Leaf", {0, 0, 0}, Box({2, 2, 0.1f}), R"("parent": 2)"),
+      Ent(4, "Crate", {5, 0.5f, 0}, Body() + "," + Box({0.5f, 0.5f, 0.5f})),
+      Ent(5, "Walker", {0, 1, 1},
+          R"({"type": "CharacterBody", "fields": {"height": 1.5, "radius": 0.3}}, {"type": "HitRecorder"})"),
+  }));
+  Step(30);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, Ray{{0.8f, 1, 0}, {0, 0, 1}}, 10, kAll, hit));
+  ASSERT_EQ(hit.entity, Find("Leaf"));
+  ASSERT_EQ(hit.rigidbodyEntity, Find("Door"));
+  ASSERT_NE(hit.rigidbody, nullptr);
+  auto* walker = Find("Walker")->GetComponent<HitRecorder>();
+  Find("Walker")->GetComponent<CharacterBody>()->Move({0, 0, 2});
+  ASSERT_FALSE(walker->hits.empty());
+  const ControllerHit touched = walker->hits.back();
+  ASSERT_EQ(touched.entity, Find("Leaf"));
+  const ContactInfo landed = Find("Floor")->GetComponent<ContactRecorder>()->last;
+  ASSERT_EQ(landed.entity, Find("Crate"));
+
+  world.GetScene().Destroy(Find("Door"));
+  world.GetScene().Destroy(Find("Crate"));
+  Step();
+  ASSERT_EQ(Find("Leaf"), nullptr);
+  // The memory is gone: a link that still pointed there would read freed memory here.
+  auto name = [](Entity* e) { return e ? e->Name() : std::string("(none)"); };
+  EXPECT_EQ(name(hit.entity.Get()), "(none)");
+  EXPECT_EQ(name(hit.rigidbodyEntity.Get()), "(none)");
+  EXPECT_FALSE(hit.collider);
+  EXPECT_FALSE(hit.rigidbody);
+  EXPECT_EQ(name(touched.entity.Get()), "(none)");
+  EXPECT_FALSE(touched.collider);
+  EXPECT_TRUE(touched.controller);
+  EXPECT_EQ(name(landed.entity.Get()), "(none)");
+  EXPECT_FALSE(landed.collider);
+  EXPECT_FALSE(landed.rigidbody);
+  EXPECT_TRUE(landed.thisCollider);
+  // What is still there still reads.
+  ASSERT_TRUE(Physics::Raycast(world, Ray{{0, 0.5f, 8}, {0, -1, 0}}, 10, kAll, hit));
+  EXPECT_EQ(name(hit.entity.Get()), "Floor");
 }
 
 }  // namespace
