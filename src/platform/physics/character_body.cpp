@@ -275,8 +275,9 @@ struct CharacterBody::Sweeper {
       Vec3 dir = remaining / len;
       // The body rests a skin away from the ground: a move that ends inside that gap touches
       // the ground too, or the body sinks into the gap, loses the ground and lands again next
-      // frame (a bounce every other frame while walking).
-      Result r = Sweep(pos, pos + dir * (len + skin * kMaxSkinGap));
+      // frame (a bounce every other frame while walking). The widest such gap is above the
+      // steepest walkable ground.
+      Result r = Sweep(pos, pos + dir * (len + skin / std::max(cosSlope, 1 / kMaxSkinGap)));
       if (!r.hit) {
         pos += remaining;
         return;
@@ -503,6 +504,10 @@ void CharacterBody::Push(const Hit* hits, int count, Vec3 velocity) {
 void CharacterBody::Deliver(const Hit* hits, int count, Vec3 delta) {
   if (count == 0) return;
   Entity& e = GetEntity();
+  bool heard = false;
+  for (auto& c : e.Components())
+    if (auto* s = dynamic_cast<Script*>(c.get()); s && s->IsLive() && s->Overrides(kHookControllerHit)) heard = true;
+  if (!heard) return;
   float len = delta.Length();
   Vec3 dir = len > 0 ? delta / len : Vec3{};
   for (int h = 0; h < count; ++h) {
