@@ -44,7 +44,7 @@ LOOKS = {
     "book": ("Fabric", {"color": [0.35, 0.12, 0.1]}),
     "ivory": ("Plaster_Wall", {"color": [0.9, 0.88, 0.8]}),
     "ebony": ("Metal", {"color": [0.05, 0.05, 0.05]}),
-    "cat_fur": ("Fabric", {"color": [0.22, 0.2, 0.19]}),
+    "cat_fur": ("Fabric", {"color": [0.62, 0.38, 0.18]}),
     "cat_eye": ("Lamp_Glow", {"color": [0.7, 0.8, 0.2]}),
 }
 
@@ -164,7 +164,7 @@ def chase_effects(m, player):
 
 
 def cat(m):
-    """A black cat that wanders the garage. Its points are not patrol points of the enemy, and it
+    """A ginger cat that wanders the garage. Its points are not patrol points of the enemy, and it
     has no collider, so it blocks no one's sight and is never taken for the player or the enemy."""
     points = [m.ent(f"Cat Point {i + 1}", p) for i, p in enumerate(CAT_POINTS)]
     root = m.ent("Cat", (4.4, 0, -1.2), rot=(0, 90, 0), comps=[
