@@ -20,6 +20,8 @@ nlohmann::json Position(const Platform::Entity& e) {
 
 // What the enemy is about, most telling first: a knocked-out enemy may still hold a chase.
 const char* EnemyState(const Com::Vostrane::EnemySetup::AI_BASE_CLASS& ai) {
+  // Practice, or after an escape began: it does nothing at all.
+  if (!ai.GetEntity().ActiveInHierarchy()) return "inactive";
   if (ai.isDead) return "knocked out";
   if (ai.isAttack) return "attacking";
   if (ai.isGoingToSound) return "going to a noise";

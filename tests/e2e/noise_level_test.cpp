@@ -226,3 +226,36 @@ TEST(NoiseEndToEnd, TheLevelCarriesThePianoTheLooseObjectsTheChaseEffectsAndTheC
 }
 
 }  // namespace
+
+namespace {
+
+// The report line's enemy state, for each thing the enemy can be about.
+TEST(NoiseEndToEnd, TheReportNamesWhatTheEnemyIsAbout) {
+  Com::Vostrane::RegisterGameTypes();
+  Platform::World world(Platform::WorldOptions{"", "", true, 3, true});
+  world.Settings().SetString("GameMod", "Hard");
+  ASSERT_TRUE(world.LoadScene("01_Level")) << world.LastError();
+  for (int i = 0; i < 5; ++i) world.Step(kDt);
+  auto* ai = world.GetScene().FindFirst<AI_BASE_CLASS>();
+  ASSERT_NE(ai, nullptr);
+  auto state = [&] {
+    const std::string r = App::GameReport(world);
+    const std::string key = R"("enemyState":")";
+    const size_t at = r.find(key);
+    return at == std::string::npos ? std::string("?") : r.substr(at + key.size(), r.find('"', at + key.size()) - at - key.size());
+  };
+  EXPECT_EQ(state(), "patrol");
+  ai->Patrol_To_Sound({-8, 0, 4});
+  EXPECT_EQ(state(), "going to a noise");
+  ai->isGoingToSound = false;
+  ai->isChessingPlayer = true;
+  EXPECT_EQ(state(), "chasing");
+  ai->isAttack = true;
+  EXPECT_EQ(state(), "attacking");
+  ai->isDead = true;
+  EXPECT_EQ(state(), "knocked out");
+  ai->GetEntity().SetActive(false);
+  EXPECT_EQ(state(), "inactive");
+}
+
+}  // namespace
