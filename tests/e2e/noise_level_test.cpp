@@ -223,6 +223,19 @@ TEST(NoiseEndToEnd, TheLevelCarriesThePianoTheLooseObjectsTheChaseEffectsAndTheC
   // Played, the piano sounds one of its notes.
   piano->Play_Piano();
   EXPECT_TRUE(piano->s_Audio_Player->IsPlaying());
+  // Every kind of loose object also comes as a template, ready to clone.
+  for (const char* kind : {"Bottle", "Glass", "Cup", "Plate", "Vase", "Tin", "Paint_Tin", "Toolbox", "Book",
+                           "Wooden_Box", "Pot"}) {
+    SCOPED_TRACE(kind);
+    Platform::Entity* e = scene.Instantiate(Platform::TemplateRef{std::string("Loose_") + kind}, {0, 1, -4},
+                                            Platform::Quat::Identity());
+    ASSERT_NE(e, nullptr) << world.LastError();
+    EXPECT_NE(e->GetComponent<Interactive_Sound>(), nullptr);
+    EXPECT_NE(e->GetComponent<Platform::Rigidbody>(), nullptr);
+    auto* sound = e->GetComponent<Platform::AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->Clip().name.empty());
+  }
 }
 
 }  // namespace
@@ -256,6 +269,43 @@ TEST(NoiseEndToEnd, TheReportNamesWhatTheEnemyIsAbout) {
   EXPECT_EQ(state(), "knocked out");
   ai->GetEntity().SetActive(false);
   EXPECT_EQ(state(), "inactive");
+}
+
+}  // namespace
+
+namespace {
+
+// A player who stands still in Easy mode hears the enemy come: the chase sound swells while it
+// chases within reach, and after the catch it holds and fades away.
+TEST(NoiseEndToEnd, APlayerWhoIsFoundHearsTheChaseAndThenItFades) {
+  Com::Vostrane::RegisterGameTypes();
+  Platform::WorldOptions o;
+  o.seeded = true;
+  o.seed = 1;
+  Platform::World world(o);
+  world.Settings().SetString("GameMod", "Easy");
+  ASSERT_TRUE(world.LoadScene("01_Level")) << world.LastError();
+  auto* effect = world.GetScene().FindFirst<Com::Vostrane::Player::Enemy_Case_Effect>();
+  ASSERT_NE(effect, nullptr);
+  ASSERT_TRUE(effect->c_Audio_Source);
+  Platform::AudioSource& source = *effect->c_Audio_Source;
+  auto* ai = world.GetScene().FindFirst<AI_BASE_CLASS>();
+  ASSERT_NE(ai, nullptr);
+  float loudestChase = 0;
+  int frame = 0;
+  for (; frame < 10 * 60 * 60 && !ai->isAttack; ++frame) {
+    world.Step(kDt);
+    if (source.Clip().name == "chase_loop") loudestChase = std::max(loudestChase, source.Volume());
+  }
+  ASSERT_TRUE(ai->isAttack) << "never caught";
+  EXPECT_GT(loudestChase, 0.05f);
+  EXPECT_TRUE(source.IsPlaying());
+  // Caught: no longer free to move, so it holds (60 frames in the level) and then fades.
+  const float atCatch = source.Volume();
+  for (int i = 0; i < 55; ++i) world.Step(kDt);
+  EXPECT_NEAR(source.Volume(), atCatch, 0.011f);
+  for (int i = 0; i < 5 + 100 + 2 && source.Volume() > 0; ++i) world.Step(kDt);
+  EXPECT_EQ(source.Volume(), 0.0f);
 }
 
 }  // namespace
