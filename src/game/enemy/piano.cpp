@@ -3,6 +3,7 @@
 #include "game/enemy/ai_base_class.h"
 #include "game/game_flow/game_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/entity.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -16,6 +17,9 @@ void Piano::Awake() {
   s_Audio_Player = GetEntity().GetComponent<Platform::AudioSource>();
   s_Manager = GetScene().FindFirst<Manager::GameManager>();
   if (s_Manager && !s_Manager->isPractice) s_Enemy = GetScene().FindFirst<EnemySetup::AI_BASE_CLASS>();
+  // Made now, with the level, rather than at the first touch of each key.
+  Platform::AudioSystem& audio = GetWorld().GetOrAddSystem<Platform::AudioSystem>();
+  for (const Platform::AudioClipName& note : s_Piano_Sound) audio.LoadClip(note);
 }
 
 void Piano::Play_Piano() {
