@@ -499,5 +499,7 @@ if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(__file__))
     house, doors = build()
     cast(house, doors)
+    from level import noise
+    noise.add(sys.modules[__name__], house)
     write_item_templates()
     write()

@@ -7,6 +7,7 @@
 #include "game/player/movement.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_agent.h"
 
 namespace App {
 
@@ -15,6 +16,17 @@ namespace {
 nlohmann::json Position(const Platform::Entity& e) {
   Platform::Vec3 p = e.GetTransform().Position();
   return {p.x, p.y, p.z};
+}
+
+// What the enemy is about, most telling first: a knocked-out enemy may still hold a chase.
+const char* EnemyState(const Com::Vostrane::EnemySetup::AI_BASE_CLASS& ai) {
+  // Practice, or after an escape began: it does nothing at all.
+  if (!ai.GetEntity().ActiveInHierarchy()) return "inactive";
+  if (ai.isDead) return "knocked out";
+  if (ai.isAttack) return "attacking";
+  if (ai.isGoingToSound) return "going to a noise";
+  if (ai.isChessingPlayer) return "chasing";
+  return "patrol";
 }
 
 }  // namespace
@@ -50,6 +62,8 @@ std::string GameReport(Platform::World& world) {
   r["isAttack"] = ai ? json(ai->isAttack) : json(nullptr);
   r["isChessingPlayer"] = ai ? json(ai->isChessingPlayer) : json(nullptr);
   r["isDead"] = ai ? json(ai->isDead) : json(nullptr);
+  r["enemyState"] = ai ? json(EnemyState(*ai)) : json(nullptr);
+  r["enemySpeed"] = ai && ai->c_Agent ? json(ai->c_Agent->Speed()) : json(nullptr);
   return r.dump();
 }
 

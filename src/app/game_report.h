@@ -9,7 +9,8 @@ class World;
 
 namespace App {
 
-// Fields that do not exist in the running scene (no manager, no enemy) are null.
+// Fields that do not exist in the running scene (no manager, no enemy) are null. "enemyState"
+// is one of "patrol", "going to a noise", "chasing", "attacking", "knocked out" or "inactive".
 std::string GameReport(Platform::World& world);
 
 }  // namespace App

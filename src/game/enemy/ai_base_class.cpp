@@ -80,11 +80,13 @@ void AI_BASE_CLASS::Update() {
 }
 
 void AI_BASE_CLASS::Patrol_To_Sound(Vec3 Sound_Point) {
-  if (c_Agent && c_Agent->Enabled() && !isAttack && !isDead) c_Agent->SetDestination(Sound_Point);
+  if (c_Agent && c_Agent->Enabled() && !isAttack && !isDead && c_Agent->SetDestination(Sound_Point))
+    isGoingToSound = true;
 }
 
 void AI_BASE_CLASS::Reset_Position(Vec3 Position) {
   if (c_Agent) c_Agent->SetEnabled(false);
+  isGoingToSound = false;
   GetTransform().SetPosition(Position);
 }
 
@@ -144,6 +146,7 @@ bool AI_BASE_CLASS::isAgent_Reached() {
   if (c_Agent->HasPath() && c_Agent->Velocity().SqrLength() != 0.0f) return false;
   // Whatever the enemy was after, it has got there: a chase ends with every arrival.
   isChessingPlayer = false;
+  isGoingToSound = false;
   return true;
 }
 
@@ -152,6 +155,7 @@ void AI_BASE_CLASS::NORMAL_PATROL() {
     // Counted per frame, not per second, and shared through the asset.
     if (_Value->_Count_Timer <= 0) {
       _Value->_Count_Timer = GetWorld().GetRandom().Range(_Value->_Set_Timer.x, _Value->_Set_Timer.y);
+      isGoingToSound = false;
       if (!a_Patrol_Point.empty())
         c_Agent->SetDestination(_Value->_GET_RANDOM_PATROL_POINT(GetWorld().GetRandom(), a_Patrol_Point));
     } else {
@@ -212,8 +216,10 @@ void AI_BASE_CLASS::What_To_Do() {
     const float angle = Platform::AngleBetween(GetTransform().Forward(), _Direction_To_Player);
     if (angle < value.ViewAngle * 0.5f) {
       isChessingPlayer = true;
+      isGoingToSound = false;
       c_Agent->SetDestination(_Player->GetTransform().Position());
     } else if (_Distance_To_Player <= value.Max_Distance_Lenght) {
+      isGoingToSound = false;
       c_Agent->SetDestination(_Player->GetTransform().Position());
     }
   }
@@ -250,6 +256,7 @@ void AI_BASE_CLASS::_Finished_Dead() {
   if (c_Anim) c_Anim->SetEnabled(false);
   isDeadDone = false;
   isChessingPlayer = false;
+  isGoingToSound = false;
   if (_Dead_Timer >= 0) {
     _Dead_Timer -= GetWorld().GetTime().DeltaTime();
   } else {

@@ -57,6 +57,9 @@ class AI_BASE_CLASS : public Platform::Script {
   float _Set_Dead_Timer = 0;
   float _Dead_Timer = 0;
   Platform::Vec3 _Start_Position;
+  // Heading for the last noise it accepted, until it arrives or is sent elsewhere (for the
+  // report; no rule reads it).
+  bool isGoingToSound = false;
 
   AI_BASE_CLASS();
   ~AI_BASE_CLASS() override;

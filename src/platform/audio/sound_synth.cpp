@@ -243,14 +243,14 @@ struct SlowNoise {
   }
 };
 
-enum class Source { Sine, Triangle, Saw, Square, Pulse, White, Pink, Brown, Dust, Impulse };
+enum class Source { Sine, Triangle, Saw, Square, Pulse, White, Pink, Brown, Dust, Impulse, String };
 
 Source ParseSource(const std::string& s) {
   static const std::map<std::string, Source> kNames = {
       {"sine", Source::Sine},   {"triangle", Source::Triangle}, {"saw", Source::Saw},
       {"square", Source::Square}, {"pulse", Source::Pulse},     {"noise", Source::White},
       {"pink", Source::Pink},   {"brown", Source::Brown},       {"dust", Source::Dust},
-      {"impulse", Source::Impulse}};
+      {"impulse", Source::Impulse}, {"string", Source::String}};
   auto it = kNames.find(s);
   if (it == kNames.end()) throw RecipeError("layer: unknown source \"" + s + "\"");
   return it->second;
@@ -281,6 +281,20 @@ struct Layer {
   double vibratoRate = 0, vibratoDepth = 0;
   double fmRatio = 0, fmIndex = 0;
   double jitter = 0;  // impulse timing irregularity, fraction of a period
+  // A struck string: its partials, their stretch, where the hammer hits, how bright it is,
+  // how each partial dies away (a prompt and a slow part), and its unison strings.
+  struct StringModel {
+    int partials = 16;
+    double inharmonicity = 0.0004;
+    double strike = 0.12;
+    double brightness = 3000;
+    double decay = 1.2;
+    double decayTilt = 0.35;
+    double aftersound = 0.25;
+    double aftersoundDecay = 4;
+    int unison = 2;
+    double detune = 1.5;  // cents between the outermost strings
+  } string;
   int repeatCount = 1;
   double repeatInterval = 0, repeatJitter = 0, repeatGainJitter = 0, repeatPitchJitter = 0;
   uint64_t seed = 0;
@@ -333,6 +347,22 @@ Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
     l.fmRatio = Get(*it, "ratio", 1, vars);
     l.fmIndex = Get(*it, "index", 1, vars);
   }
+  if (l.source == Source::String) {
+    Layer::StringModel& m = l.string;
+    m.partials = std::clamp(static_cast<int>(Get(j, "partials", m.partials, vars)), 1, 64);
+    m.inharmonicity = Get(j, "inharmonicity", m.inharmonicity, vars);
+    m.strike = Get(j, "strike", m.strike, vars);
+    m.brightness = Get(j, "brightness", m.brightness, vars);
+    m.decay = Get(j, "decay", m.decay, vars);
+    m.decayTilt = Get(j, "decayTilt", m.decayTilt, vars);
+    m.aftersound = std::clamp(Get(j, "aftersound", m.aftersound, vars), 0.0, 1.0);
+    m.aftersoundDecay = Get(j, "aftersoundDecay", m.aftersoundDecay, vars);
+    m.unison = std::clamp(static_cast<int>(Get(j, "unison", m.unison, vars)), 1, 3);
+    m.detune = Get(j, "detune", m.detune, vars);
+    if (m.inharmonicity < 0 || m.strike <= 0 || m.strike >= 1 || m.brightness <= 0 || m.decay <= 0 ||
+        m.decayTilt < 0 || m.aftersoundDecay <= 0)
+      throw RecipeError("string: inharmonicity >= 0, strike in (0, 1), brightness, decay and aftersoundDecay above 0");
+  }
   if (auto it = j.find("repeat"); it != j.end()) {
     l.repeatInterval = Get(*it, "interval", 0, vars);
     if (l.repeatInterval <= 0) throw RecipeError("repeat: interval must be above 0");
@@ -346,6 +376,51 @@ Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
   }
   l.seed = seed + static_cast<uint64_t>(Get(j, "seed", 0, vars)) * 7919;
   return l;
+}
+
+// A struck string as a bank of decaying partials: partial n sits at n f sqrt(1 + B n^2), is
+// weighted by where the hammer hits (a node there silences it) and by the hammer's softness,
+// and dies away faster the higher it is, with a slow tail (the aftersound of coupled strings).
+// Unison strings a few cents apart beat against each other.
+struct Partial {
+  double cosW, sinW, c, s;  // rotating phasor
+  double prompt, slow;      // the two parts of its level
+  double promptMul, slowMul;
+};
+
+std::vector<Partial> StringPartials(const Layer::StringModel& m, double f0) {
+  std::vector<Partial> out;
+  for (int k = 0; k < m.unison; ++k) {
+    const double cents = m.unison > 1 ? m.detune * (static_cast<double>(k) / (m.unison - 1) - 0.5) : 0.0;
+    const double fk = f0 * std::pow(2.0, cents / 1200.0);
+    for (int n = 1; n <= m.partials; ++n) {
+      const double fn = n * fk * std::sqrt(1.0 + m.inharmonicity * n * n);
+      if (fn >= kRate * 0.45) break;
+      const double hammer = std::abs(std::sin(kPi * n * m.strike)) / n;
+      const double soft = 1.0 / (1.0 + (fn / m.brightness) * (fn / m.brightness));
+      // The middle string leads; weaker neighbours make the beating a swell, not a gap.
+      const double weight = (m.unison == 1 || (m.unison == 3 && k == 1)) ? 1.0 : (m.unison == 3 ? 0.35 : 0.5);
+      const double level = hammer * soft * weight;
+      const double tau = m.decay / (1.0 + m.decayTilt * (n - 1));
+      const double w = 2 * kPi * fn / kRate;
+      out.push_back({std::cos(w), std::sin(w), 1.0, 0.0, level * (1 - m.aftersound), level * m.aftersound,
+                     std::exp(-1.0 / (tau * kRate)), std::exp(-1.0 / (tau * m.aftersoundDecay * kRate))});
+    }
+  }
+  return out;
+}
+
+double NextStringSample(std::vector<Partial>& bank) {
+  double sum = 0;
+  for (Partial& p : bank) {
+    const double c = p.c * p.cosW - p.s * p.sinW;
+    p.s = p.s * p.cosW + p.c * p.sinW;
+    p.c = c;
+    sum += p.s * (p.prompt + p.slow);
+    p.prompt *= p.promptMul;
+    p.slow *= p.slowMul;
+  }
+  return sum;
 }
 
 // One occurrence of a layer, added into `mix` from `offset` samples on.
@@ -366,6 +441,8 @@ void RenderInstance(const Layer& l, const Vars& vars, std::vector<double>& mix, 
   double brown = 0, tri = 0;
   double nextImpulse = 0;
   const double driveNorm = l.drive > 0 ? std::tanh(l.drive) : 1.0;
+  std::vector<Partial> strings;
+  if (l.source == Source::String) strings = StringPartials(l.string, l.freq.points.front().second * l.ratio * pitchMul);
 
   for (long n = 0; n < count; ++n) {
     long at = offset + n;
@@ -429,6 +506,9 @@ void RenderInstance(const Layer& l, const Vars& vars, std::vector<double>& mix, 
       case Source::Dust:
         // f is the density in events per second.
         if (rng.Unit() < f / kRate) s = (rng.Unit() < 0.5 ? -1.0 : 1.0) * (0.3 + 0.7 * rng.Unit());
+        break;
+      case Source::String:
+        s = NextStringSample(strings);
         break;
       case Source::Impulse:
         if (t >= nextImpulse) {

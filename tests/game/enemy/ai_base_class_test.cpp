@@ -15,6 +15,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/physics/box_collider.h"
 #include "two_rooms.h"
 
 using namespace Platform;
@@ -547,6 +548,64 @@ TEST_F(EnemyAi, DirectionsFromAnglesFollowTheHeading) {
     EXPECT_NEAR(d.y, 0.0f, 1e-6f);
     EXPECT_NEAR(d.z, c.expected.z, 1e-4f);
   }
+}
+
+// The sight ray starts Ray_Cast_Offset (1.5) above the enemy's feet and runs level, parallel
+// to the line from its feet to the player's. A beam at head height near the player blocks it;
+// a low crate near the player does not, though it would block a ray at floor height or one
+// aimed down at the player's feet.
+TEST_F(EnemyAi, SightRayRunsLevelAtItsOffsetHeight) {
+  const struct {
+    const char* what;
+    Vec3 center, size;
+    bool blocked;
+  } cases[] = {
+      {"beam at the offset height", {4.6f, 1.5f, 3}, {0.2f, 0.2f, 2}, true},
+      {"crate at floor height", {4.6f, 0.4f, 3}, {0.2f, 0.8f, 2}, false},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomsOptions o;
+    o.enemy = {1, 0, 3};
+    o.enemyYaw = 90;
+    o.player = {5, 0, 3};
+    AI_BASE_CLASS& ai = Load(o);
+    Entity* box = world->GetScene().CreateEntity("Obstacle");
+    box->SetLayer(world->Layers().NameToLayer("Wall"));
+    box->GetTransform().SetPosition(c.center);
+    box->AddComponent<BoxCollider>()->SetSize(c.size);
+    Step(2);
+    EXPECT_NEAR(ai._Distance_To_Player, 4.0f, 1e-3f);
+    EXPECT_EQ(ai.isObstricalInMiddle, c.blocked);
+  }
+}
+
+// Frames of the door pass at 60 frames per second: halted at once, the door opens after
+// _Door_Waiting_Timer (0.3 s = 18 frames), the enemy walks on after another 18, and the door
+// closes _Door_Close_Timer (2 s = 120 frames) after that.
+TEST_F(EnemyAi, DoorPassKeepsItsWaits) {
+  RoomsOptions o;
+  o.enemy = {2, 0, 3};
+  o.enemyYaw = 90;
+  o.door = true;
+  o.patrolPoints = {{10, 0, 3}};
+  AI_BASE_CLASS& ai = Load(o);
+  Door* door = world->GetScene().FindById(kDoorId)->GetComponent<Door>();
+  int frame = 0;
+  for (; frame < 600 && !ai.isPatrolContinue; ++frame) Step();
+  ASSERT_TRUE(ai.isPatrolContinue) << "never found the door";
+  EXPECT_TRUE(Agent().IsStopped());
+  int opened = -1, walked = -1, closed = -1;
+  for (int f = 1; f <= 400 && closed < 0; ++f) {
+    Step();
+    if (opened < 0 && door->isDoor_Open) opened = f;
+    if (walked < 0 && !Agent().IsStopped()) walked = f;
+    if (opened >= 0 && closed < 0 && !door->isDoor_Open) closed = f;
+  }
+  EXPECT_EQ(opened, 18);
+  EXPECT_EQ(walked, 36);
+  EXPECT_EQ(closed, 156);
+  EXPECT_FALSE(ai.isPatrolContinue);
 }
 
 TEST(AiValue, RandomPatrolPointAndWaitingRule) {

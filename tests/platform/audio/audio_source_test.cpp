@@ -318,4 +318,51 @@ TEST_F(LoopbackTest, MixFollowsPlayStopVolumeAndDistance) {
   EXPECT_EQ(FramesUntilSilent(speaker), FramesFor(Beep().SampleCount()));
 }
 
+// Per channel RMS of what the loopback mixed in `frames` frames.
+struct Channels {
+  double left = 0, right = 0;
+};
+
+// A 3D sound is heard from its side, and falls off with distance as 1/d from its minimum
+// distance out to its maximum, beyond which it holds; inside the minimum it is at full level.
+TEST_F(LoopbackTest, PositionalSoundComesFromItsSideAndRollsOffWithDistance) {
+  auto listen = [&](Vec3 at) {
+    speaker->GetTransform().SetPosition(at);
+    Listen(6);
+    const auto& mix = audio->Captured();
+    Channels c;
+    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+      c.left += double(mix[i]) * mix[i];
+      c.right += double(mix[i + 1]) * mix[i + 1];
+    }
+    c.left = std::sqrt(c.left / (mix.size() / 2));
+    c.right = std::sqrt(c.right / (mix.size() / 2));
+    return c;
+  };
+  speaker->SetLoop(true);
+  speaker->SetVolume(1);
+  speaker->SetSpatialBlend(1);
+  speaker->SetDistances(1, 16);
+  speaker->Play();
+  const Vec3 ear{0, 1.6f, 0};
+  // The camera looks along +Z: +X is its right.
+  const Channels right = listen(ear + Vec3{2, 0, 0});
+  EXPECT_GT(right.right, right.left * 2);
+  const Channels left = listen(ear + Vec3{-2, 0, 0});
+  EXPECT_GT(left.left, left.right * 2);
+  // Straight ahead: both ears alike.
+  const Channels ahead = listen(ear + Vec3{0, 0, 2});
+  EXPECT_NEAR(ahead.left / ahead.right, 1.0, 0.05);
+
+  auto level = [&](float d) {
+    const Channels c = listen(ear + Vec3{0, 0, d});
+    return std::sqrt(c.left * c.left + c.right * c.right);
+  };
+  const double at2 = level(2), at4 = level(4), at8 = level(8);
+  EXPECT_NEAR(at4 / at2, 0.5, 0.05);
+  EXPECT_NEAR(at8 / at4, 0.5, 0.05);
+  EXPECT_NEAR(level(0.5f) / level(1), 1.0, 0.05);
+  EXPECT_NEAR(level(40) / level(16), 1.0, 0.05);
+}
+
 }  // namespace

@@ -61,7 +61,8 @@ TEST(GameSounds, EveryNamedClipIsThereLoudEnoughUnclippedAndLoopsWrapCleanly) {
       "thunder_3", "heartbeat_loop", "chase_loop", "piano_c4", "piano_d4", "piano_e4", "piano_f4", "piano_g4",
       "ui_click_1", "ui_click_2", "ui_click_3", "scene_whoosh", "day_boom", "getting_up", "beep", "plug_click",
       "code_done", "countdown_blast", "switch_clunk", "stone_scrape", "shotgun_fire", "shotgun_reload",
-      "empty_click", "scream", "axe_hit"};
+      "empty_click", "scream", "axe_hit", "piano_a4", "piano_b4", "piano_c5", "glass_clink", "bottle_clink",
+      "ceramic_clack", "plate_clatter", "metal_clang", "tin_rattle", "wood_knock", "paper_thud"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const AudioClip* clip = lib.Get(name);
@@ -93,6 +94,78 @@ TEST(GameSounds, EveryNamedClipIsThereLoudEnoughUnclippedAndLoopsWrapCleanly) {
       // One-shots die away instead of being cut.
       EXPECT_LT(RmsDb(x, x.size() - 44, 44), -45.0);
     }
+  }
+}
+
+// Level of the frequency `f` in x[from, from + count), as the amplitude of a sine there.
+template <class T>
+double ToneLevel(const std::vector<T>& x, double scale, size_t from, size_t count, double f) {
+  const double w = 2 * M_PI * f / SoundSynth::kSampleRate;
+  double re = 0, im = 0;
+  for (size_t i = 0; i < count && from + i < x.size(); ++i) {
+    // Hann window: neighbouring partials do not leak into each other.
+    const double h = 0.5 - 0.5 * std::cos(2 * M_PI * i / (count - 1));
+    re += x[from + i] * scale * h * std::cos(w * i);
+    im += x[from + i] * scale * h * std::sin(w * i);
+  }
+  return 4 * std::sqrt(re * re + im * im) / count;
+}
+
+double Db(double a) { return 20 * std::log10(std::max(a, 1e-9)); }
+
+// The struck string: stretched partials, a gap where the hammer's position silences one,
+// higher partials dying away sooner, and a slower tail after the first fall.
+TEST(SoundSynth, StringPartialsAreStretchedStruckAndDieAwayFromTheTop) {
+  const double f = 200, B = 0.001;
+  const SynthOutput out = MustRender(R"({"length": 3, "peak": -3, "fadeOut": 0.001, "layers": [
+    {"source": "string", "freq": 200, "partials": 12, "inharmonicity": 0.001, "strike": 0.2,
+     "brightness": 100000, "decay": 1.0, "decayTilt": 0.5, "aftersound": 0.4, "aftersoundDecay": 8, "unison": 1}]})");
+  const auto& x = out.samples;
+  const size_t win = 8192;
+  auto partial = [&](int n) { return n * f * std::sqrt(1 + B * n * n); };
+  // Partial 8 sits 3.1% above 8 f: the stretched place is loud, the harmonic place is not.
+  EXPECT_GT(Db(ToneLevel(x, 1.0, 0, win, partial(8))), Db(ToneLevel(x, 1.0, 0, win, 8 * f)) + 20);
+  // A strike at a fifth of the string leaves partial 5 out.
+  EXPECT_LT(Db(ToneLevel(x, 1.0, 0, win, partial(5))), Db(ToneLevel(x, 1.0, 0, win, partial(4))) - 30);
+  // Over the first half second partial 7 falls at least twice as far as the fundamental.
+  const size_t late = SoundSynth::kSampleRate;
+  const double fall7 = Db(ToneLevel(x, 1.0, 0, win, partial(7))) - Db(ToneLevel(x, 1.0, late / 2, win, partial(7)));
+  EXPECT_GT(fall7, 2 * (Db(ToneLevel(x, 1.0, 0, win, partial(1))) - Db(ToneLevel(x, 1.0, late / 2, win, partial(1)))));
+  const double fall1 = Db(ToneLevel(x, 1.0, 0, win, partial(1))) - Db(ToneLevel(x, 1.0, late, win, partial(1)));
+  // Two-stage decay: the fundamental's second second falls clearly less than its first (a
+  // single exponential would fall the same in both).
+  const double fall1b = Db(ToneLevel(x, 1.0, late, win, partial(1))) - Db(ToneLevel(x, 1.0, 2 * late, win, partial(1)));
+  EXPECT_LT(fall1b, fall1 * 0.8);
+}
+
+// Each piano note: a struck, decaying tone with a full set of partials over its fundamental
+// (not a bare sine), whose upper partials die first.
+TEST(GameSounds, PianoNotesRingLikeAStruckString) {
+  AudioClipLibrary& lib = AudioClipLibrary::ForAssets(AssetDatabase::DefaultRoot());
+  const struct {
+    const char* name;
+    double f;
+  } notes[] = {{"piano_c4", 261.63}, {"piano_e4", 329.63}, {"piano_g4", 392.0}, {"piano_c5", 523.25}};
+  for (auto n : notes) {
+    SCOPED_TRACE(n.name);
+    const AudioClip* clip = lib.Get(n.name);
+    ASSERT_NE(clip, nullptr);
+    const auto& x = clip->Samples();
+    const double scale = 1.0 / 32768;
+    const size_t win = 4096, early = 441, late = 44100;
+    const double h1 = ToneLevel(x, scale, early, win, n.f);
+    int strongPartials = 0;
+    for (int k = 2; k <= 6; ++k) {
+      // Stretched partials: search a little above k f.
+      double best = 0;
+      for (double stretch = 1.0; stretch < 1.012; stretch += 0.001)
+        best = std::max(best, ToneLevel(x, scale, early, win, k * n.f * stretch));
+      if (Db(best) > Db(h1) - 30) ++strongPartials;
+    }
+    EXPECT_GE(strongPartials, 4);
+    // Struck and decaying: a second in, the whole note is well down from its attack.
+    EXPECT_GT(RmsDb(x, early, win) - RmsDb(x, late, win), 4);
+    EXPECT_GT(RmsDb(x, late, win) - RmsDb(x, late * 5 / 2, win), 1);
   }
 }
 
