@@ -24,8 +24,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::map<AssetKind, std::function<bool(const std::string&)>>& Checkers() {
-  static std::map<AssetKind, std::function<bool(const std::string&)>> c;
+std::map<AssetKind, std::function<bool(World&, const std::string&)>>& Checkers() {
+  static std::map<AssetKind, std::function<bool(World&, const std::string&)>> c;
   return c;
 }
 
@@ -186,7 +186,7 @@ class JsonReader final : public FieldVisitor {
       if (!j->is_string()) WrongType(name, std::string("a ") + AssetKindName(kind) + " name", *j);
       v = j->get<std::string>();
       auto it = Checkers().find(kind);
-      if (!v.empty() && it != Checkers().end() && !it->second(v))
+      if (!v.empty() && it != Checkers().end() && !it->second(ctx_.world, v))
         Fail(Path(name), std::string("no ") + AssetKindName(kind) + " named \"" + v + "\"");
     }
   }
@@ -317,25 +317,39 @@ class JsonReader final : public FieldVisitor {
 
 Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent);
 
+// A parsed template file, kept in the world's asset database: items and effects are cloned many
+// times. Whether it has been checked is bookkeeping, not content, hence mutable.
+struct TemplateFile {
+  Json doc;
+  mutable bool valid = false;
+  mutable bool checking = false;
+};
+
+const TemplateFile& LoadTemplateFile(World& world, const std::string& name) {
+  std::string path = world.Assets().TemplatePath(name);
+  if (const auto* t = world.Assets().Find<TemplateFile>(path)) return *t;
+  auto file = std::make_unique<TemplateFile>();
+  file->doc = Parse(ReadText(path), path);
+  return world.Assets().Store(path, std::move(file), {path});
+}
+
 // A scene that names a template must not start when that template could never be cloned: build
 // it once into a scratch scene (no hook runs there) and throw its first fault.
 void ValidateTemplate(World& world, const std::string& name) {
-  static thread_local std::set<std::string> valid;
-  static thread_local std::set<std::string> checking;
-  std::string key = world.Assets().TemplatePath(name);
+  const TemplateFile& file = LoadTemplateFile(world, name);
   // A template that refers to itself is checked once.
-  if (valid.count(key) || checking.count(key)) return;
-  checking.insert(key);
+  if (file.valid || file.checking) return;
+  file.checking = true;
   try {
     Scene scratch(world, "template check");
     scratch.BeginBuild();
     BuildTemplate(world, scratch, name, nullptr);
   } catch (...) {
-    checking.erase(key);
+    file.checking = false;
     throw;
   }
-  checking.erase(key);
-  valid.insert(key);
+  file.checking = false;
+  file.valid = true;
   // The scratch scene is dropped without ever waking its components.
 }
 
@@ -534,7 +548,7 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
 
 }  // namespace
 
-void SetAssetNameChecker(AssetKind kind, std::function<bool(const std::string&)> exists) {
+void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists) {
   Checkers()[kind] = std::move(exists);
 }
 
@@ -566,15 +580,8 @@ Entity* InstantiateTemplate(World& world, Scene& scene, const std::string& name,
 
 namespace {
 Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent) {
-  // Parsed templates are kept: items and effects are cloned many times.
-  static thread_local std::unordered_map<std::string, std::pair<std::string, Json>> cache;
   std::string path = world.Assets().TemplatePath(name);
-  auto it = cache.find(path);
-  if (it == cache.end()) {
-    std::string text = ReadText(path);
-    it = cache.emplace(path, std::make_pair(text, Parse(text, path))).first;
-  }
-  const Json& doc = it->second.second;
+  const Json& doc = LoadTemplateFile(world, name).doc;
   if (!doc.is_object() || !doc.contains("entities")) throw LoadError(path + ": a template needs \"entities\"");
   for (auto& [key, v] : doc.items())
     if (key != "entities" && key != "template") throw LoadError(path + ": unknown top-level key \"" + key + "\"");

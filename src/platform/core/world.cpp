@@ -12,20 +12,13 @@
 
 namespace Platform {
 
-namespace {
-thread_local World* g_currentWorld = nullptr;
-}
-
-World* World::Current() { return g_currentWorld; }
-
 World::World(WorldOptions options)
     : options_(std::move(options)),
+      device_(options_.device),
       assets_(options_.assetsDir.empty() ? AssetDatabase::DefaultRoot() : options_.assetsDir),
       settings_(std::make_unique<SettingsStore>(options_.settingsDir)),
       sequences_(time_) {
   if (options_.seeded) random_.Seed(options_.seed);
-  previousCurrent_ = g_currentWorld;
-  g_currentWorld = this;
   LoadAssetsProject();
   scene_ = std::make_unique<Scene>(*this, "");
 }
@@ -33,11 +26,12 @@ World::World(WorldOptions options)
 World::~World() {
   for (auto& s : systems_) s->BeforeSceneUnload();
   sequences_.StopAll();
+  scene_->TearDown();
   scene_.reset();
   sequences_.StopAll();
   // Systems go last, newest first: components were unregistered when the scene went.
+  systemsByType_.clear();
   while (!systems_.empty()) systems_.pop_back();
-  if (g_currentWorld == this) g_currentWorld = previousCurrent_;
 }
 
 void World::LoadAssetsProject() {
@@ -58,59 +52,43 @@ void World::LoadAssetsProject() {
 }
 
 void World::AddSystem(std::unique_ptr<System> system) {
+  System& ref = *system;
+  systemsByType_[std::type_index(typeid(ref))] = &ref;
   systems_.push_back(std::move(system));
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
 }
 
-bool World::LoadScene(const std::string& name) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
-  // The old scene goes first: its scripts and sequences must not see the new one.
-  for (auto& s : systems_) s->BeforeSceneUnload();
-  auto old = std::move(scene_);
-  old.reset();
-  auto next = std::make_unique<Scene>(*this, name);
-  scene_ = std::move(next);
-  bool ok = true;
-  try {
-    scene_->BeginBuild();
-    SceneFile::LoadScene(*this, *scene_, assets_.ScenePath(name));
-    scene_->EndBuild();
-  } catch (const LoadError& err) {
-    lastError_ = err.what();
-    Log::Error(lastError_);
-    // Never half-loaded: an empty scene stands instead.
-    scene_ = std::make_unique<Scene>(*this, "");
-    ok = false;
-  }
-  if (ok)
-    for (auto& s : systems_) s->AfterSceneLoad();
-  g_currentWorld = prev ? prev : this;
-  return ok;
-}
+bool World::LoadScene(const std::string& name) { return ReplaceScene(name, assets_.ScenePath(name), "", ""); }
 
 bool World::LoadSceneFromText(const std::string& text, const std::string& label) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
-  for (auto& s : systems_) s->BeforeSceneUnload();
-  scene_.reset();
-  scene_ = std::make_unique<Scene>(*this, label);
-  bool ok = true;
+  return ReplaceScene(label, "", text, label);
+}
+
+bool World::ReplaceScene(const std::string& sceneName, const std::string& path, const std::string& text,
+                         const std::string& label) {
+  // Files edited since the last load are read afresh.
+  assets_.Revalidate();
+  // The new scene is built whole while the old one still stands; no hook runs while building,
+  // so the old scene's scripts never see the new one, and a bad file leaves nothing behind.
+  auto next = std::make_unique<Scene>(*this, sceneName);
   try {
-    scene_->BeginBuild();
-    SceneFile::LoadSceneFromText(*this, *scene_, text, label);
-    scene_->EndBuild();
+    next->BeginBuild();
+    if (path.empty()) SceneFile::LoadSceneFromText(*this, *next, text, label);
+    else SceneFile::LoadScene(*this, *next, path);
   } catch (const LoadError& err) {
     lastError_ = err.what();
     Log::Error(lastError_);
-    scene_ = std::make_unique<Scene>(*this, "");
-    ok = false;
+    return false;
   }
-  if (ok)
-    for (auto& s : systems_) s->AfterSceneLoad();
-  g_currentWorld = prev ? prev : this;
-  return ok;
+  lastError_.clear();
+  for (auto& s : systems_) s->BeforeSceneUnload();
+  // The old scene says goodbye while it is still the world's scene.
+  scene_->TearDown();
+  scene_ = std::move(next);
+  scene_->EndBuild();
+  for (auto& s : systems_) s->AfterSceneLoad();
+  return true;
 }
 
 void World::StartPendingScripts() {
@@ -136,8 +114,6 @@ void World::UpdateScripts() {
 }
 
 void World::Step(float unscaledDelta) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
   time_.BeginFrame(unscaledDelta);
 
   for (auto& s : systems_) s->PollInput();
@@ -168,7 +144,6 @@ void World::Step(float unscaledDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
-  g_currentWorld = prev ? prev : this;
 }
 
 }  // namespace Platform

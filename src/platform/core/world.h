@@ -16,9 +16,12 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/asset_database.h"
+#include "platform/core/device.h"
 #include "platform/core/layer_table.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -36,6 +39,7 @@ struct WorldOptions {
   bool seeded = false;
   uint64_t seed = 0;
   bool headless = true;
+  DeviceOptions device;
 };
 
 class World {
@@ -57,12 +61,15 @@ class World {
   const SequenceScheduler& Sequences() const { return sequences_; }
   LayerTable& Layers() { return layers_; }
   const LayerTable& Layers() const { return layers_; }
+  Device& GetDevice() { return device_; }
+  const Device& GetDevice() const { return device_; }
   TypeRegistry& Types() { return TypeRegistry::Global(); }
   const WorldOptions& Options() const { return options_; }
   bool Headless() const { return options_.headless; }
 
-  // Replaces the scene now (start-up, tests). False, with the message in LastError() and the
-  // old scene kept, when the file is bad.
+  // Replaces the scene now (start-up, tests). The new scene is read and checked whole before
+  // the old one goes; when the file is bad the old scene stays as it was and goes on running,
+  // and the function returns false with the message (file, place, field) in LastError().
   bool LoadScene(const std::string& name);
   bool LoadSceneFromText(const std::string& text, const std::string& label);
   // Replaces the scene at the end of the current frame.
@@ -84,37 +91,38 @@ class World {
     AddSystem(std::move(owned));
     return ref;
   }
+  // Systems are final classes: found by their exact type.
   template <class T>
   T* GetSystem() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
   void AddSystem(std::unique_ptr<System> system);
   const std::vector<std::unique_ptr<System>>& Systems() const { return systems_; }
-
-  // The world whose frame is running or that was created last (hooks without a script at hand).
-  static World* Current();
 
  private:
   void StartPendingScripts();
   void UpdateScripts();
   void LoadAssetsProject();
+  // Both loads: `path` empty reads `text` instead of a file.
+  bool ReplaceScene(const std::string& sceneName, const std::string& path, const std::string& text,
+                    const std::string& label);
 
   WorldOptions options_;
   Time time_;
   Random random_;
+  Device device_;
   AssetDatabase assets_;
   LayerTable layers_;
   std::unique_ptr<SettingsStore> settings_;
   SequenceScheduler sequences_;
   std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::string lastError_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
-  World* previousCurrent_ = nullptr;
 };
 
 }  // namespace Platform
