@@ -34,35 +34,39 @@ AssetDatabase::FileStamp AssetDatabase::Stamp(const std::string& path) {
   return s;
 }
 
-void AssetDatabase::Put(CacheKey key, std::shared_ptr<const void> value, const std::vector<std::string>& files) {
+void AssetDatabase::Put(std::type_index kind, const std::string& key, std::shared_ptr<const void> value,
+                        const std::vector<std::string>& files) {
   Entry e;
   e.value = std::move(value);
   for (const auto& f : files) e.files.push_back(Stamp(f));
-  auto it = cache_.find(key);
-  if (it != cache_.end()) {
+  auto& entries = cache_[kind];
+  auto it = entries.find(key);
+  if (it != entries.end()) {
     superseded_.push_back(std::move(it->second.value));
     it->second = std::move(e);
   } else {
-    cache_.emplace(std::move(key), std::move(e));
+    entries.emplace(key, std::move(e));
   }
 }
 
 int AssetDatabase::Revalidate() {
   int dropped = 0;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    bool same = true;
-    for (const auto& f : it->second.files)
-      if (!(Stamp(f.path) == f)) {
-        same = false;
-        break;
+  for (auto& [kind, entries] : cache_) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      bool same = true;
+      for (const auto& f : it->second.files)
+        if (!(Stamp(f.path) == f)) {
+          same = false;
+          break;
+        }
+      if (same) {
+        ++it;
+        continue;
       }
-    if (same) {
-      ++it;
-      continue;
+      superseded_.push_back(std::move(it->second.value));
+      it = entries.erase(it);
+      ++dropped;
     }
-    superseded_.push_back(std::move(it->second.value));
-    it = cache_.erase(it);
-    ++dropped;
   }
   return dropped;
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "platform/core/data_asset.h"
@@ -43,14 +42,17 @@ class AssetDatabase {
   // The cached asset of type T under `key` (its kind is the type), or null.
   template <class T>
   const T* Find(const std::string& key) const {
-    auto it = cache_.find(CacheKey{std::type_index(typeid(T)), key});
-    return it == cache_.end() ? nullptr : static_cast<const T*>(it->second.value.get());
+    // No copy of the key: renderers look textures up every frame.
+    auto kind = cache_.find(std::type_index(typeid(T)));
+    if (kind == cache_.end()) return nullptr;
+    auto it = kind->second.find(key);
+    return it == kind->second.end() ? nullptr : static_cast<const T*>(it->second.value.get());
   }
   // Keeps `value`, read from `files` (paths; none for a generated asset), and returns it.
   template <class T>
   const T& Store(const std::string& key, std::unique_ptr<T> value, const std::vector<std::string>& files) {
     const T& ref = *value;
-    Put(CacheKey{std::type_index(typeid(T)), key}, std::shared_ptr<const void>(std::move(value)), files);
+    Put(std::type_index(typeid(T)), key, std::shared_ptr<const void>(std::move(value)), files);
     return ref;
   }
   // Cached, or made by `load()` (a std::unique_ptr<T>, null on failure, which is not kept)
@@ -65,7 +67,6 @@ class AssetDatabase {
   // Drops every cached asset whose files changed since it was read; the world calls it at the
   // start of each scene load. Returns how many were dropped.
   int Revalidate();
-  size_t CachedCount() const { return cache_.size(); }
 
  private:
   struct FileStamp {
@@ -75,16 +76,16 @@ class AssetDatabase {
     int64_t mtimeNs = 0;
     bool operator==(const FileStamp&) const = default;
   };
-  using CacheKey = std::pair<std::type_index, std::string>;
   struct Entry {
     std::shared_ptr<const void> value;
     std::vector<FileStamp> files;
   };
   static FileStamp Stamp(const std::string& path);
-  void Put(CacheKey key, std::shared_ptr<const void> value, const std::vector<std::string>& files);
+  void Put(std::type_index kind, const std::string& key, std::shared_ptr<const void> value,
+           const std::vector<std::string>& files);
 
   std::string root_;
-  std::map<CacheKey, Entry> cache_;
+  std::map<std::type_index, std::map<std::string, Entry, std::less<>>> cache_;
   std::vector<std::shared_ptr<const void>> superseded_;
   std::map<std::string, std::unique_ptr<DataAsset>> assets_;
 };
