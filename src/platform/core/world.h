@@ -69,7 +69,8 @@ class World {
 
   // Replaces the scene now (start-up, tests). The new scene is read and checked whole before
   // the old one goes; when the file is bad the old scene stays as it was and goes on running,
-  // and the function returns false with the message (file, place, field) in LastError().
+  // and the function returns false with the message (file, line, entity, field) in LastError(),
+  // logged once.
   bool LoadScene(const std::string& name);
   bool LoadSceneFromText(const std::string& text, const std::string& label);
   // Replaces the scene at the end of the current frame.
@@ -104,9 +105,10 @@ class World {
   void StartPendingScripts();
   void UpdateScripts();
   void LoadAssetsProject();
-  // Both loads: `path` empty reads `text` instead of a file.
-  bool ReplaceScene(const std::string& sceneName, const std::string& path, const std::string& text,
-                    const std::string& label);
+  // Both loads end here; `label` names the text in errors.
+  bool ReplaceScene(const std::string& sceneName, const std::string& text, const std::string& label);
+  // Keeps and logs the error of a load that did not happen; false.
+  bool Refuse(std::string error);
 
   WorldOptions options_;
   Time time_;

@@ -49,7 +49,7 @@ TEST_F(SceneSwap, ABadFileLeavesTheRunningSceneAsItWas) {
   logged.clear();
   EXPECT_FALSE(world.LoadScene("BadLate"));
   const std::string& error = world.LastError();
-  for (const char* m : {"BadLate.json", "entity 2 (Late)", "Test_Everything.target", "entity 40"})
+  for (const char* m : {"BadLate.json:5, entity 2 (Late)", "Test_Everything.target", "entity 40"})
     EXPECT_NE(error.find(m), std::string::npos) << m << " in " << error;
   EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(error) != std::string::npos; }), 1)
       << "logged once";
@@ -97,6 +97,29 @@ TEST_F(SceneSwap, FileAndTextLoadsTakeTheSamePath) {
   ASSERT_EQ(fromFile.rfind(path, 0), 0u) << fromFile;
   EXPECT_EQ("text.json" + fromFile.substr(path.size()), fromText);
   EXPECT_EQ(world.GetScene().Name(), "Next");
+}
+
+TEST_F(SceneSwap, ErrorsNameTheLineOfTheField) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"field on its own line", "{\"entities\": [\n  {\"id\": 1},\n  {\"id\": 12, \"name\": \"Door\",\n   \"components\": [{\"type\": \"Test_Recorder\",\n     \"fields\": {\"labl\": 1}}]}\n]}",
+       "lines.json:5, entity 12 (Door), Test_Recorder.labl: unknown field"},
+      {"id 1 is not id 12", "{\"entities\": [\n{\"id\": 12},\n{\"id\": 1,\n \"positon\": [0, 0, 0]}]}", "lines.json:4, entity 1"},
+      {"a component", "{\"entities\": [\n{\"id\": 2,\n \"components\": [{\"type\": \"Nope\"}]}]}", "lines.json:3, entity 2"},
+      {"no field named: the entity's line", "{\"entities\": [\n{\"id\": 2,\n \"parent\": 9}]}", "lines.json:2, entity 2"},
+      {"a nested field", "{\"entities\": [{\"id\": 3, \"components\": [{\"type\": \"Test_Everything\", \"fields\": {\n\"nested\": {\n\"cont\": 1}}}]}]}",
+       "lines.json:3, entity 3"},
+      {"malformed JSON keeps its own place", "{\"entities\": [\n  {\"id\": 1,,}\n]}", "lines.json:2:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(world.LoadSceneFromText(c.text, "lines.json"));
+    EXPECT_EQ(world.LastError().rfind(c.starts, 0), 0u) << world.LastError();
+  }
 }
 
 class CountingSystem final : public System {
