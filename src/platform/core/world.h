@@ -1,5 +1,7 @@
 // World: the frame loop and everything that outlives a scene (time, random generator, settings,
-// data assets, systems). One frame, in this order:
+// the device, data assets and asset caches, systems). Nothing of it is global: two worlds in one
+// process share only the asset files they read, and code reaches its world through the
+// component or system at hand. One frame, in this order:
 //   1. poll input (systems)
 //   2. Start of every live script that has not started (Awake has already run: when a scene
 //      has been created whole, or at once for a clone, an added component or a first activation)

@@ -91,6 +91,10 @@ TEST(TwoWorlds, CachesAndSystemsAreTheirOwn) {
   a.Step(1.0f / 60);
   EXPECT_EQ(a.GetTime().FrameCount(), 1);
   EXPECT_EQ(b.GetTime().FrameCount(), 0);
+  a.Settings().SetInt("Day", 3);
+  EXPECT_FALSE(b.Settings().HasKey("Day"));
+  a.GetTime().SetTimeScale(0);
+  EXPECT_EQ(b.GetTime().TimeScale(), 1);
 }
 
 }  // namespace
