@@ -239,6 +239,25 @@ TEST(InputReplayTest, HeaderSetsScreenAndScheme) {
   EXPECT_NE(error.find("/nonexistent/replay.txt"), std::string::npos);
 }
 
+TEST(InputReplayTest, EachWorldReadsItsOwnInput) {
+  World a(WorldOptions{}), b(WorldOptions{}), none(WorldOptions{});
+  InputSystem& inA = MakeInput(a);
+  InputSystem& inB = MakeInput(b);
+  std::string error;
+  ASSERT_TRUE(inA.SetReplayText("{\"inputScript\": 1, \"screen\": [800, 480]}\n{\"frame\": 0, \"hold\": \"F\"}\n", "a", error));
+  ASSERT_TRUE(inB.SetReplayText("{\"frame\": 0, \"hold\": \"G\"}\n", "b", error));
+  a.Step(kDt);
+  b.Step(kDt);
+  none.Step(kDt);
+  EXPECT_TRUE(Input::GetKey(a, Key::F));
+  EXPECT_FALSE(Input::GetKey(a, Key::G));
+  EXPECT_TRUE(Input::GetKey(b, Key::G));
+  EXPECT_FALSE(Input::GetKey(b, Key::F));
+  EXPECT_FALSE(Input::GetKey(none, Key::F)) << "a world without input reads as idle";
+  EXPECT_EQ(a.GetDevice().ScreenWidth(), 800);
+  EXPECT_EQ(b.GetDevice().ScreenWidth(), 1280);
+}
+
 TEST(InputAxesTest, KeyAxesSmoothWithSensitivityGravityAndSnap) {
   // Default Horizontal: sensitivity 3, gravity 3, snap.
   const std::string script = R"({"frame": 0, "hold": "D", "for": 10}
