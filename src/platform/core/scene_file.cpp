@@ -527,12 +527,24 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
     if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&
         key != "tweens" && key != "listing")
       throw LoadError(label + ": unknown top-level key \"" + key + "\"");
-  // Data assets as they stood in a dump.
+  // Data assets as they stood in a dump. They are shared with the running scene: checked on a
+  // copy first, and written only once the whole file has been read.
+  struct AssetValues {
+    DataAsset* asset;
+    const Json* fields;
+    std::string where;
+  };
+  std::vector<AssetValues> assetValues;
   if (auto a = doc.find("assets"); a != doc.end()) {
     if (!a->is_object()) throw LoadError(label + ": \"assets\" must be an object");
     for (auto& [name, aj] : a->items()) {
       DataAsset& asset = world.Assets().LoadDataAsset(world, name);
-      ReadAssetFields(world, asset, aj, label + ", asset " + name);
+      std::string where = label + ", asset " + name;
+      if (const TypeInfo* info = world.Types().Find(asset.TypeName()); info && info->createAsset) {
+        auto copy = info->createAsset();
+        ReadAssetFields(world, *copy, aj, where);
+      }
+      assetValues.push_back({&asset, &aj, std::move(where)});
     }
   }
   if (auto s = doc.find("settings"); s != doc.end()) {
@@ -540,10 +552,11 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
     for (auto& [section, v] : s->items()) scene.SetSettingsSection(section, v.dump());
   }
   ReadContext ctx(world, &scene);
-  auto ents = doc.find("entities");
-  if (ents == doc.end()) return;
-  BuildEntities(ctx, *ents, label, false);
-  ResolveRefs(ctx);
+  if (auto ents = doc.find("entities"); ents != doc.end()) {
+    BuildEntities(ctx, *ents, label, false);
+    ResolveRefs(ctx);
+  }
+  for (auto& v : assetValues) ReadAssetFields(world, *v.asset, *v.fields, v.where);
 }
 
 }  // namespace

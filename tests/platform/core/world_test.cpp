@@ -76,6 +76,18 @@ TEST_F(SceneSwap, ABadFileLeavesTheRunningSceneAsItWas) {
   EXPECT_EQ(Count("destroy next"), 1u);
 }
 
+TEST_F(SceneSwap, ABadDumpLeavesTheSharedDataAssetsAlone) {
+  auto& tuning = dynamic_cast<Tuning&>(world.Assets().LoadDataAsset(world, "Tuning_A"));
+  ASSERT_FLOAT_EQ(tuning.speed, 2.5f);
+  const std::string dump = R"({"assets": {"Tuning_A": {"type": "Test_Tuning", "fields": {"speed": 9}}}, "entities": [)";
+  EXPECT_FALSE(world.LoadSceneFromText(dump + R"({"id": 1, "parent": 5}]})", "bad dump.json"));
+  EXPECT_FLOAT_EQ(tuning.speed, 2.5f);
+  EXPECT_FALSE(world.LoadSceneFromText(R"({"assets": {"Tuning_A": {"fields": {"speed": "fast"}}}})", "bad value.json"));
+  EXPECT_FLOAT_EQ(tuning.speed, 2.5f);
+  ASSERT_TRUE(world.LoadSceneFromText(dump + R"({"id": 1}]})", "good dump.json")) << world.LastError();
+  EXPECT_FLOAT_EQ(tuning.speed, 9.0f);
+}
+
 TEST_F(SceneSwap, TheOldSceneSaysGoodbyeWhileItIsStillTheWorldsScene) {
   ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [{"id": 1, "components": [{"type": "Test_SceneWitness"}]}]})", "old.json"));
   world.Step(kFrame);
