@@ -20,7 +20,8 @@ const char* kClips[] = {"ui_click_1", "door_creak", "thunder_2", "rain_loop"};
 
 void BM_Synthesize(benchmark::State& state) {
   const std::string name = kClips[state.range(0)];
-  const std::string recipe = AudioClipLibrary::ForAssets(AssetDatabase::DefaultRoot()).RecipeText(name);
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
+  const std::string recipe = AudioClipLibrary::Of(assets).RecipeText(name);
   SynthOutput out;
   std::string error;
   for (auto _ : state) {

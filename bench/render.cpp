@@ -6,8 +6,6 @@
 #include <memory>
 
 #include "platform/core/world.h"
-#include "platform/device/quality_settings.h"
-#include "platform/device/screen.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/offscreen_context.h"
@@ -51,7 +49,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     return;
   }
   const int level = static_cast<int>(state.range(0));
-  Platform::QualitySettings::SetLevel(level, true);
+  f.world->GetDevice().SetQualityLevel(level, true);
   // Warm up: shader variants and uploads happen on the first frames.
   for (int i = 0; i < 3; ++i) f.renderer->RenderFrame(1280, 720);
   f.renderer->Finish();
@@ -60,7 +58,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     f.renderer->Finish();
   }
   const Platform::RenderStats* s = f.renderer->Stats();
-  state.SetLabel(Platform::QualitySettings::Current().name + ", " + std::to_string(s->sceneWidth) + "x" +
+  state.SetLabel(f.world->GetDevice().Quality().name + ", " + std::to_string(s->sceneWidth) + "x" +
                  std::to_string(s->sceneHeight) + ", msaa " + std::to_string(s->samples) +
                  (s->shadows ? ", shadows" : ", no shadows"));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

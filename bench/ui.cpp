@@ -6,7 +6,6 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
@@ -34,7 +33,6 @@ std::string Screenful(int n) {
 
 void BM_UiLayoutAndDraw(benchmark::State& state) {
   RegisterUiTypes(TypeRegistry::Global());
-  Screen::SetSize(1280, 720);
   World world;
   if (!world.LoadSceneFromText(Screenful(static_cast<int>(state.range(0))), "bench")) {
     state.SkipWithError(world.LastError().c_str());
@@ -52,7 +50,6 @@ BENCHMARK(BM_UiLayoutAndDraw)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_UiRaycast(benchmark::State& state) {
   RegisterUiTypes(TypeRegistry::Global());
-  Screen::SetSize(1280, 720);
   World world;
   world.LoadSceneFromText(Screenful(100), "bench");
   UiSystem& ui = *world.GetSystem<UiSystem>();

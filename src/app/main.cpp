@@ -14,8 +14,6 @@
 #include "platform/core/world.h"
 #include "platform/device/network.h"
 #include "platform/device/safe_area_option.h"
-#include "platform/device/screen.h"
-#include "platform/device/system_info.h"
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
 
@@ -57,19 +55,24 @@ int main(int argc, char** argv) {
     std::string assets = opt.assetsDir.empty() ? Platform::AssetDatabase::DefaultRoot() : opt.assetsDir;
     return Platform::RenderSoundsToWav(assets, opt.renderSoundsDir);
   }
-  if (!Platform::Network::ApplyOption(opt.network)) {
+  Platform::WorldOptions wo;
+  if (!Platform::Network::ParseOption(opt.network, wo.device.network)) {
     std::fprintf(stderr, "house-escape: bad --network %s\n", opt.network.c_str());
     return 2;
   }
-  if (opt.memoryMb > 0) Platform::SystemInfo::SetMemoryOverrideMb(opt.memoryMb);
-  Platform::Screen::SetSize(opt.width, opt.height);
-  if (!opt.safeArea.empty() && !Platform::SafeAreaOption::Apply(opt.safeArea)) {
-    std::fprintf(stderr, "house-escape: --safe-area needs X,Y,W,H in pixels\n");
-    return 2;
+  wo.device.memoryMb = opt.memoryMb;
+  wo.device.screenWidth = opt.width;
+  wo.device.screenHeight = opt.height;
+  if (!opt.safeArea.empty()) {
+    Platform::ScreenRect safe;
+    if (!Platform::SafeAreaOption::Parse(opt.safeArea, safe)) {
+      std::fprintf(stderr, "house-escape: --safe-area needs X,Y,W,H in pixels\n");
+      return 2;
+    }
+    wo.device.safeArea = safe;
   }
   Com::Vostrane::RegisterGameTypes();
 
-  Platform::WorldOptions wo;
   wo.assetsDir = opt.assetsDir;
   wo.settingsDir = opt.settingsDir.empty() ? Platform::SettingsStore::DefaultDirectory() : opt.settingsDir;
   wo.headless = opt.headless;

@@ -7,7 +7,6 @@
 
 #include "platform/core/world.h"
 #include "platform/device/application.h"
-#include "platform/device/screen.h"
 #include "platform/ui/ui_system.h"
 #include "platform/input/input_system.h"
 #include "platform/render/gl_renderer.h"
@@ -32,6 +31,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     std::fprintf(stderr, "house-escape: cannot open a window: %s\n", error.c_str());
     return 1;
   }
+  world.GetDevice().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
   auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
   if (!renderer.InitializeGl(error)) {
     std::fprintf(stderr, "house-escape: cannot start the renderer: %s\n", error.c_str());
@@ -70,7 +70,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
   const Platform::RenderStats* stats = renderer.Stats();
   std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f work=%.2fms/frame "
               "(unpaced %.0f fps) scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
-              world.GetScene().Name().c_str(), done, Platform::Screen::Width(), Platform::Screen::Height(),
+              world.GetScene().Name().c_str(), done, world.GetDevice().ScreenWidth(), world.GetDevice().ScreenHeight(),
               window->VideoDriver().c_str(), renderer.GlDescription().c_str(), wall > 0 ? done / wall : 0.0,
               done ? workSeconds * 1000.0 / done : 0.0, workSeconds > 0 ? done / workSeconds : 0.0,
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,

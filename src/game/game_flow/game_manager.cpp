@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
-#include "platform/device/quality_settings.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -80,8 +79,8 @@ void GameManager::Awake() {
   if (c_Slider) c_Slider->SetValue(GetWorld().Settings().GetFloat(kSensitivityKey, Defult_Sensitivity));
   if (c_DropDown) {
     // Its entries are the quality levels; a dropdown left empty would hold no index at all.
-    if (c_DropDown->Options().empty()) c_DropDown->SetOptions(QualitySettings::Names());
-    c_DropDown->SetValue(QualitySettings::CurrentLevel());
+    if (c_DropDown->Options().empty()) c_DropDown->SetOptions(Device::QualityNames());
+    c_DropDown->SetValue(GetWorld().GetDevice().QualityLevelIndex());
   }
 
   c_Director = GetEntity().GetComponent<TimelinePlayer>();
@@ -117,7 +116,7 @@ void GameManager::GameMod() {
 
 void GameManager::Start() {
   if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
-  GetWorld().GetTime().SetTargetFrameRate(60);
+  GetWorld().GetDevice().SetTargetFrameRate(60);
   if (s_CutScenes)
     StartSequence(s_CutScenes->SceneOneCo(CutSceneBG, CutSceneText, c_Director, DayText(), s_AudioPlayer));
   Spowner();
@@ -223,7 +222,7 @@ void GameManager::Reset_Game_Play() {
   if (!isResetCalled && !isExtraLife) isExtraLife = true;
 }
 
-void GameManager::GraphicQuality(int Value) { QualitySettings::SetLevel(Value, true); }
+void GameManager::GraphicQuality(int Value) { GetWorld().GetDevice().SetQualityLevel(Value, true); }
 
 // The day reset, the extra-life offer and reset and game over are not built yet: a catch
 // leaves the player caught.

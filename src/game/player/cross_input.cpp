@@ -46,21 +46,21 @@ void Cross_Input::Update() {
 }
 
 void Cross_Input::ComputerStep() {
-  Input::SetCursorLocked(true);
-  Input::SetCursorVisible(false);
-  _Horizontal = Input::GetAxis("Horizontal");
-  _Vertical = Input::GetAxis("Vertical");
-  _Mouse_X = Input::GetAxis("Mouse X");
-  _Mouse_Y = Input::GetAxis("Mouse Y");
+  Input::SetCursorLocked(GetWorld(), true);
+  Input::SetCursorVisible(GetWorld(), false);
+  _Horizontal = Input::GetAxis(GetWorld(), "Horizontal");
+  _Vertical = Input::GetAxis(GetWorld(), "Vertical");
+  _Mouse_X = Input::GetAxis(GetWorld(), "Mouse X");
+  _Mouse_Y = Input::GetAxis(GetWorld(), "Mouse Y");
   // The fixed step, not the frame's duration, so the look speed does not follow the frame rate.
   const float step = GetWorld().GetTime().FixedDeltaTime();
   _Mouse = Vec2{_Mouse_X * _MouseSensitivity * step, _Mouse_Y * _MouseSensitivity * step};
-  isHotKey = Input::GetKeyDown(Key::F);
-  isFire = Input::GetMouseButtonDown(0);
-  isDropObject = Input::GetKeyDown(Key::G);
+  isHotKey = Input::GetKeyDown(GetWorld(), Key::F);
+  isFire = Input::GetMouseButtonDown(GetWorld(), 0);
+  isDropObject = Input::GetKeyDown(GetWorld(), Key::G);
   // One key F: the action pulse when it goes down, the unlock hold while it stays down.
-  isUnloackKey = Input::GetKey(Key::F);
-  if (Input::GetKeyDown(Key::LeftControl)) isCrouch = !isCrouch;
+  isUnloackKey = Input::GetKey(GetWorld(), Key::F);
+  if (Input::GetKeyDown(GetWorld(), Key::LeftControl)) isCrouch = !isCrouch;
 }
 
 void Cross_Input::MobileStep() {

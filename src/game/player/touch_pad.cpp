@@ -1,6 +1,6 @@
 #include "game/player/touch_pad.h"
 
-#include "platform/device/screen.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 
 namespace Com::Vostrane::InputSystem {
@@ -10,13 +10,13 @@ using namespace Platform;
 void TouchPad::Start() {
   leftFingerId = -1;
   rightFingerId = -1;
-  halfScreenWidth = static_cast<float>(Screen::Width() / 2);
+  halfScreenWidth = static_cast<float>(GetWorld().GetDevice().ScreenWidth() / 2);
 }
 
 void TouchPad::Update() {
-  const int count = Input::TouchCount();
+  const int count = Input::TouchCount(GetWorld());
   for (int i = 0; i < count; ++i) {
-    const Touch t = Input::GetTouch(i);
+    const Touch t = Input::GetTouch(GetWorld(), i);
     switch (t.phase) {
       case TouchPhase::Began:
         // Only a beginning touch can become the look finger; others are ignored for good.

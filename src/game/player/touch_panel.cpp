@@ -25,11 +25,11 @@ void Touch_Panel::Update() {
   // A finger gone before its release reached the panel holds still rather than jumping.
   Vec2 p = PointerOld;
   if (PointerId < 0) {
-    p = Input::MousePosition();
+    p = Input::MousePosition(GetWorld());
   } else {
-    const int count = Input::TouchCount();
+    const int count = Input::TouchCount(GetWorld());
     for (int i = 0; i < count; ++i) {
-      const Touch t = Input::GetTouch(i);
+      const Touch t = Input::GetTouch(GetWorld(), i);
       if (t.fingerId == PointerId) {
         p = t.position;
         break;

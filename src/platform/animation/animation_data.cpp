@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_database.h"
 #include "platform/core/json_text.h"
 
 #include "platform/core/load_error.h"
@@ -166,37 +167,30 @@ AnimationClip ReadClip(const Reader& r, const Json& j, const std::string& where,
   return clip;
 }
 
-template <class T>
-struct CacheEntry {
-  std::string text;
-  std::shared_ptr<const T> value;
-};
-
-template <class T>
-std::map<std::string, CacheEntry<T>>& Cache() {
-  static thread_local std::map<std::string, CacheEntry<T>> cache;
-  return cache;
-}
-
-// Reads `path` and parses it with `parse` unless the text is the one parsed last time.
-template <class T, class ParseFn>
-std::shared_ptr<const T> LoadCached(const std::string& path, const std::string& what, ParseFn parse) {
+std::string ReadOrThrow(const std::string& path, const std::string& what) {
   bool ok = false;
   std::string text = ReadText(path, ok);
   if (!ok) throw LoadError(path + ": cannot be read (missing " + what + " file?)");
-  auto& cache = Cache<T>();
-  if (auto it = cache.find(path); it != cache.end() && it->second.text == text) return it->second.value;
-  auto value = parse(text, path);
-  cache[path] = CacheEntry<T>{std::move(text), value};
+  return text;
+}
+
+// The parsed asset of `path`, kept in the database with the files it was read from.
+template <class T, class ParseFn>
+std::shared_ptr<const T> LoadCached(AssetDatabase& assets, const std::string& path, const std::string& what,
+                                    ParseFn parse) {
+  using Held = std::shared_ptr<const T>;
+  if (const Held* held = assets.Find<Held>(path)) return *held;
+  std::vector<std::string> files{path};
+  Held value = parse(ReadOrThrow(path, what), path, files);
+  assets.Store(path, std::make_unique<Held>(value), files);
   return value;
 }
 
-std::shared_ptr<const AnimationClip> LoadClipFile(const std::string& assetsRoot, const std::string& name) {
-  return LoadCached<AnimationClip>(ClipPath(assetsRoot, name), "clip", [&](const std::string& text, const std::string& path) {
-    Json doc = Parse(text, path);
-    Reader r(path);
-    return std::make_shared<const AnimationClip>(ReadClip(r, doc, "", name));
-  });
+AnimationClip LoadClipFile(const std::string& assetsRoot, const std::string& name) {
+  const std::string path = ClipPath(assetsRoot, name);
+  Json doc = Parse(ReadOrThrow(path, "clip"), path);
+  Reader r(path);
+  return ReadClip(r, doc, "", name);
 }
 
 }  // namespace
@@ -256,7 +250,7 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& tex
         if (!FileExists(ClipPath(assetsRoot, clipName)))
           r.Fail(at + ".clip", "no clip named \"" + clipName + "\" in the file nor in " + ClipPath(assetsRoot, clipName));
         clipIndex[clipName] = static_cast<int>(c->clips.size());
-        c->clips.push_back(*LoadClipFile(assetsRoot, clipName));
+        c->clips.push_back(LoadClipFile(assetsRoot, clipName));
         it = clipIndex.find(clipName);
       }
       s.clip = it->second;
@@ -307,11 +301,16 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& tex
   return c;
 }
 
-std::shared_ptr<const AnimatorController> LoadController(const std::string& assetsRoot, const std::string& name) {
-  return LoadCached<AnimatorController>(ControllerPath(assetsRoot, name), "animator controller",
-                                        [&](const std::string& text, const std::string& path) {
-                                          return ParseController(text, path, assetsRoot);
-                                        });
+std::shared_ptr<const AnimatorController> LoadController(AssetDatabase& assets, const std::string& name) {
+  const std::string& root = assets.Root();
+  return LoadCached<AnimatorController>(
+      assets, ControllerPath(root, name), "animator controller",
+      [&](const std::string& text, const std::string& path, std::vector<std::string>& files) {
+        auto c = ParseController(text, path, root);
+        // A clip held inline names a file that does not exist; creating it later is harmless.
+        for (const auto& clip : c->clips) files.push_back(ClipPath(root, clip.name));
+        return c;
+      });
 }
 
 std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& text, const std::string& label) {
@@ -363,9 +362,11 @@ std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& text, cons
   return tl;
 }
 
-std::shared_ptr<const TimelineAsset> LoadTimeline(const std::string& assetsRoot, const std::string& name) {
-  return LoadCached<TimelineAsset>(TimelinePath(assetsRoot, name), "timeline",
-                                   [](const std::string& text, const std::string& path) { return ParseTimeline(text, path); });
+std::shared_ptr<const TimelineAsset> LoadTimeline(AssetDatabase& assets, const std::string& name) {
+  return LoadCached<TimelineAsset>(assets, TimelinePath(assets.Root(), name), "timeline",
+                                   [](const std::string& text, const std::string& path, std::vector<std::string>&) {
+                                     return ParseTimeline(text, path);
+                                   });
 }
 
 namespace {

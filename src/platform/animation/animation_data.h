@@ -118,6 +118,8 @@ struct TimelineAsset {
   std::vector<TimelineTrack> tracks;
 };
 
+class AssetDatabase;
+
 namespace AnimationData {
 
 std::string ControllerPath(const std::string& assetsRoot, const std::string& name);
@@ -128,10 +130,12 @@ bool FileExists(const std::string& path);
 
 // Throw LoadError: "path:line:col: ..." for malformed JSON, "path: where: ..." for bad content.
 // Clips named by a state that the controller does not hold inline come from <name>.clip.json.
-std::shared_ptr<const AnimatorController> LoadController(const std::string& assetsRoot, const std::string& name);
+// Loaded once per world into its AssetDatabase; read afresh by the next scene load after the
+// file (or a clip file it uses) changes.
+std::shared_ptr<const AnimatorController> LoadController(AssetDatabase& assets, const std::string& name);
 std::shared_ptr<const AnimatorController> ParseController(const std::string& text, const std::string& label,
                                                           const std::string& assetsRoot);
-std::shared_ptr<const TimelineAsset> LoadTimeline(const std::string& assetsRoot, const std::string& name);
+std::shared_ptr<const TimelineAsset> LoadTimeline(AssetDatabase& assets, const std::string& name);
 std::shared_ptr<const TimelineAsset> ParseTimeline(const std::string& text, const std::string& label);
 
 // Linear between keys, holding the first and last values outside them; `fallback` when empty.

@@ -15,15 +15,6 @@
 
 namespace Platform {
 
-namespace {
-
-std::string AssetsRoot() {
-  World* w = World::Current();
-  return w ? w->Assets().Root() : AssetDatabase::DefaultRoot();
-}
-
-}  // namespace
-
 void AddAnimationSystems(World& world) {
   if (world.GetSystem<ParticleSimulation>()) return;
   world.GetOrAddSystem<TweenSystem>();
@@ -39,23 +30,19 @@ void RegisterAnimationTypes(TypeRegistry& registry) {
 
   // A missing file fails the scene load at the field that names it; a malformed one fails it
   // with the file's own line and column.
-  SceneFile::SetAssetNameChecker(AssetKind::Animator, [](const std::string& name) {
-    std::string root = AssetsRoot();
-    if (!AnimationData::FileExists(AnimationData::ControllerPath(root, name))) return false;
-    AnimationData::LoadController(root, name);
+  SceneFile::SetAssetNameChecker(AssetKind::Animator, [](World& world, const std::string& name) {
+    if (!AnimationData::FileExists(AnimationData::ControllerPath(world.Assets().Root(), name))) return false;
+    AnimationData::LoadController(world.Assets(), name);
     return true;
   });
-  SceneFile::SetAssetNameChecker(AssetKind::Timeline, [](const std::string& name) {
-    std::string root = AssetsRoot();
-    if (!AnimationData::FileExists(AnimationData::TimelinePath(root, name))) return false;
-    AnimationData::LoadTimeline(root, name);
+  SceneFile::SetAssetNameChecker(AssetKind::Timeline, [](World& world, const std::string& name) {
+    if (!AnimationData::FileExists(AnimationData::TimelinePath(world.Assets().Root(), name))) return false;
+    AnimationData::LoadTimeline(world.Assets(), name);
     return true;
   });
-  SceneFile::SetAssetNameChecker(AssetKind::Particle, [](const std::string& name) {
-    World* w = World::Current();
-    if (!w) return AnimationData::FileExists(AnimationData::ParticlePath(AssetDatabase::DefaultRoot(), name));
-    if (!AnimationData::FileExists(AnimationData::ParticlePath(w->Assets().Root(), name))) return false;
-    ParticleFiles::Load(*w, name);
+  SceneFile::SetAssetNameChecker(AssetKind::Particle, [](World& world, const std::string& name) {
+    if (!AnimationData::FileExists(AnimationData::ParticlePath(world.Assets().Root(), name))) return false;
+    ParticleFiles::Load(world, name);
     return true;
   });
 }

@@ -42,7 +42,7 @@ bool Animator::SetController(const std::string& name) {
   controller_.name = name;
   loadTried_ = true;
   try {
-    SetController(AnimationData::LoadController(GetWorld().Assets().Root(), name));
+    SetController(AnimationData::LoadController(GetWorld().Assets(), name));
     return true;
   } catch (const LoadError& err) {
     lastError_ = std::string(err.what()) + " (the controller of the Animator on \"" + GetEntity().Name() + "\")";

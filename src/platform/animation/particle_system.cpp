@@ -56,32 +56,23 @@ struct EmitterAsset final : DataAsset {
   void Fields(FieldVisitor& v) override { emitter.Fields(v); }
 };
 
-struct CachedEmitter {
-  std::string text;
-  ParticleEmitter emitter;
-};
-
 }  // namespace
 
 namespace ParticleFiles {
 
 // Throws LoadError naming the file.
 const ParticleEmitter& Load(World& world, const std::string& name) {
-  static thread_local std::map<std::string, CachedEmitter> cache;
   std::string path = AnimationData::ParticlePath(world.Assets().Root(), name);
+  if (const auto* cached = world.Assets().Find<ParticleEmitter>(path)) return *cached;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw LoadError(path + ": cannot be read (missing particle file?)");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
-  if (auto it = cache.find(path); it != cache.end() && it->second.text == text) return it->second.emitter;
   EmitterAsset asset;
   SceneFile::LoadDataAssetFields(world, asset, path, text);
   if (std::string why = asset.emitter.Check(); !why.empty()) throw LoadError(path + ": " + why);
-  auto& slot = cache[path];
-  slot.text = std::move(text);
-  slot.emitter = asset.emitter;
-  return slot.emitter;
+  return world.Assets().Store(path, std::make_unique<ParticleEmitter>(asset.emitter), {path});
 }
 
 }  // namespace ParticleFiles

@@ -22,8 +22,9 @@ namespace Platform {
 class World;
 
 namespace ParticleFiles {
-// The emitter of assets/particles/<name>.particle.json, parsed once while the file is
-// unchanged. Throws LoadError naming the file.
+// The emitter of assets/particles/<name>.particle.json, parsed once per world (kept in its
+// AssetDatabase, read afresh by the next scene load after the file changes). Throws LoadError
+// naming the file.
 const ParticleEmitter& Load(World& world, const std::string& name);
 }  // namespace ParticleFiles
 

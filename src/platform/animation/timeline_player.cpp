@@ -42,7 +42,7 @@ bool TimelinePlayer::SetTimeline(const std::string& name) {
   timeline_.name = name;
   loadTried_ = true;
   try {
-    SetTimeline(AnimationData::LoadTimeline(GetWorld().Assets().Root(), name));
+    SetTimeline(AnimationData::LoadTimeline(GetWorld().Assets(), name));
     return true;
   } catch (const LoadError& err) {
     lastError_ = std::string(err.what()) + " (the timeline of the TimelinePlayer on \"" + GetEntity().Name() + "\")";

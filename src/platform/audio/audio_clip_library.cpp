@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/sound_synth.h"
+#include "platform/core/asset_database.h"
 #include "platform/core/log.h"
 
 namespace Platform {
@@ -25,6 +26,9 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
     if (it->path().extension() == ".json") files.push_back(it->path());
   // Directory order is not stable; later files must not win by accident.
   std::sort(files.begin(), files.end());
+  // A file added or removed changes the folder's modification time.
+  files_.push_back(dir_);
+  for (const auto& path : files) files_.push_back(path.string());
   for (const auto& path : files) {
     std::ifstream in(path);
     std::stringstream ss;
@@ -64,11 +68,12 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
   for (const auto& e : errors_) Log::Error("sounds: " + e);
 }
 
-AudioClipLibrary& AudioClipLibrary::ForAssets(const std::string& assetsRoot) {
-  static std::map<std::string, std::unique_ptr<AudioClipLibrary>> libraries;
-  auto& lib = libraries[assetsRoot];
-  if (!lib) lib = std::make_unique<AudioClipLibrary>(assetsRoot + "/sounds");
-  return *lib;
+const AudioClipLibrary& AudioClipLibrary::Of(AssetDatabase& assets) {
+  const std::string dir = assets.PathOf("sounds");
+  if (const auto* lib = assets.Find<AudioClipLibrary>(dir)) return *lib;
+  auto lib = std::make_unique<AudioClipLibrary>(dir);
+  std::vector<std::string> files = lib->files_;
+  return assets.Store(dir, std::move(lib), files);
 }
 
 std::vector<std::string> AudioClipLibrary::Names() const {
@@ -82,7 +87,7 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
   return it == recipes_.end() ? std::string() : it->second;
 }
 
-const AudioClip* AudioClipLibrary::Get(const std::string& name) {
+const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (failed_.count(name)) return nullptr;
   auto recipe = recipes_.find(name);

@@ -12,7 +12,7 @@
 namespace Platform {
 
 AudioSystem::AudioSystem(World& world)
-    : System(world), library_(&AudioClipLibrary::ForAssets(world.Assets().Root())) {
+    : System(world) {
   if (!world.Headless()) {
     std::string error;
     backend_ = MakeOpenAlBackend(false, error);
@@ -48,8 +48,10 @@ bool AudioSystem::UseBackend(AudioBackendKind kind) {
 
 const AudioClip* AudioSystem::LoadClip(const AudioClipName& name) {
   if (name.name.empty()) return nullptr;
-  return library_->Get(name.name);
+  return Clips().Get(name.name);
 }
+
+const AudioClipLibrary& AudioSystem::Clips() { return AudioClipLibrary::Of(world_.Assets()); }
 
 void AudioSystem::SetMasterVolume(float v) { masterVolume_ = std::clamp(v, 0.0f, 1.0f); }
 

@@ -37,7 +37,7 @@ class AudioSystem final : public System {
   // voice; false otherwise, or when the backend cannot be opened (the old one stays).
   bool UseBackend(AudioBackendKind kind);
 
-  AudioClipLibrary& Clips() { return *library_; }
+  const AudioClipLibrary& Clips();
   // The clip of that name, synthesized on first use; null (logged) when there is none.
   const AudioClip* LoadClip(const AudioClipName& name);
 
@@ -64,7 +64,6 @@ class AudioSystem final : public System {
   void UpdateListener();
 
   std::unique_ptr<AudioBackend> backend_;
-  AudioClipLibrary* library_;
   std::vector<AudioSource*> sources_;
   Ref<Entity> listener_;
   Vec3 listenerPosition_{};

@@ -12,10 +12,8 @@ namespace Platform {
 void RegisterAudioTypes(TypeRegistry& registry) {
   registry.RegisterComponent<AudioSource>("AudioSource");
   // A misspelt clip name in a scene fails at load, with its place.
-  SceneFile::SetAssetNameChecker(AssetKind::AudioClip, [](const std::string& name) {
-    World* w = World::Current();
-    const std::string root = w ? w->Assets().Root() : AssetDatabase::DefaultRoot();
-    return AudioClipLibrary::ForAssets(root).Has(name);
+  SceneFile::SetAssetNameChecker(AssetKind::AudioClip, [](World& world, const std::string& name) {
+    return AudioClipLibrary::Of(world.Assets()).Has(name);
   });
 }
 

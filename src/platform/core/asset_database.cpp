@@ -1,5 +1,7 @@
 #include "platform/core/asset_database.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,54 @@ AssetDatabase::~AssetDatabase() = default;
 std::string AssetDatabase::DefaultRoot() {
   if (const char* env = std::getenv("HX_ASSETS"); env && *env) return env;
   return std::string(HX_SOURCE_DIR) + "/assets";
+}
+
+AssetDatabase::FileStamp AssetDatabase::Stamp(const std::string& path) {
+  FileStamp s;
+  s.path = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.size = static_cast<int64_t>(st.st_size);
+  s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return s;
+}
+
+void AssetDatabase::Put(std::type_index kind, const std::string& key, std::shared_ptr<const void> value,
+                        const std::vector<std::string>& files) {
+  Entry e;
+  e.value = std::move(value);
+  for (const auto& f : files) e.files.push_back(Stamp(f));
+  auto& entries = cache_[kind];
+  auto it = entries.find(key);
+  if (it != entries.end()) {
+    superseded_.push_back(std::move(it->second.value));
+    it->second = std::move(e);
+  } else {
+    entries.emplace(key, std::move(e));
+  }
+}
+
+int AssetDatabase::Revalidate() {
+  int dropped = 0;
+  for (auto& [kind, entries] : cache_) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      bool same = true;
+      for (const auto& f : it->second.files)
+        if (!(Stamp(f.path) == f)) {
+          same = false;
+          break;
+        }
+      if (same) {
+        ++it;
+        continue;
+      }
+      superseded_.push_back(std::move(it->second.value));
+      it = entries.erase(it);
+      ++dropped;
+    }
+  }
+  return dropped;
 }
 
 DataAsset* AssetDatabase::FindLoaded(const std::string& name) const {

@@ -13,7 +13,10 @@ namespace Platform {
 
 Scene::Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
-Scene::~Scene() {
+Scene::~Scene() { TearDown(); }
+
+void Scene::TearDown() {
+  if (tearingDown_) return;
   tearingDown_ = true;
   // Every component says goodbye while all of them still exist.
   for (auto& e : entities_) {

@@ -70,6 +70,10 @@ class Scene {
   void SetSettingsSection(const std::string& section, std::string json) { settings_[section] = std::move(json); }
   const std::map<std::string, std::string>& SettingsSections() const { return settings_; }
 
+  // Disables and destroys every component, all while the entities still exist (the
+  // destructor does it too; the world calls it before a new scene takes this one's place).
+  void TearDown();
+
   // Frame step 8.
   void ProcessDestroys();
   // While building (scene load, template clone) no lifecycle hook runs; ending it awakes and

@@ -24,8 +24,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::map<AssetKind, std::function<bool(const std::string&)>>& Checkers() {
-  static std::map<AssetKind, std::function<bool(const std::string&)>> c;
+std::map<AssetKind, std::function<bool(World&, const std::string&)>>& Checkers() {
+  static std::map<AssetKind, std::function<bool(World&, const std::string&)>> c;
   return c;
 }
 
@@ -186,7 +186,7 @@ class JsonReader final : public FieldVisitor {
       if (!j->is_string()) WrongType(name, std::string("a ") + AssetKindName(kind) + " name", *j);
       v = j->get<std::string>();
       auto it = Checkers().find(kind);
-      if (!v.empty() && it != Checkers().end() && !it->second(v))
+      if (!v.empty() && it != Checkers().end() && !it->second(ctx_.world, v))
         Fail(Path(name), std::string("no ") + AssetKindName(kind) + " named \"" + v + "\"");
     }
   }
@@ -317,25 +317,39 @@ class JsonReader final : public FieldVisitor {
 
 Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent);
 
+// A parsed template file, kept in the world's asset database: items and effects are cloned many
+// times. Whether it has been checked is bookkeeping, not content, hence mutable.
+struct TemplateFile {
+  Json doc;
+  mutable bool valid = false;
+  mutable bool checking = false;
+};
+
+const TemplateFile& LoadTemplateFile(World& world, const std::string& name) {
+  std::string path = world.Assets().TemplatePath(name);
+  if (const auto* t = world.Assets().Find<TemplateFile>(path)) return *t;
+  auto file = std::make_unique<TemplateFile>();
+  file->doc = Parse(ReadText(path), path);
+  return world.Assets().Store(path, std::move(file), {path});
+}
+
 // A scene that names a template must not start when that template could never be cloned: build
 // it once into a scratch scene (no hook runs there) and throw its first fault.
 void ValidateTemplate(World& world, const std::string& name) {
-  static thread_local std::set<std::string> valid;
-  static thread_local std::set<std::string> checking;
-  std::string key = world.Assets().TemplatePath(name);
+  const TemplateFile& file = LoadTemplateFile(world, name);
   // A template that refers to itself is checked once.
-  if (valid.count(key) || checking.count(key)) return;
-  checking.insert(key);
+  if (file.valid || file.checking) return;
+  file.checking = true;
   try {
     Scene scratch(world, "template check");
     scratch.BeginBuild();
     BuildTemplate(world, scratch, name, nullptr);
   } catch (...) {
-    checking.erase(key);
+    file.checking = false;
     throw;
   }
-  checking.erase(key);
-  valid.insert(key);
+  file.checking = false;
+  file.valid = true;
   // The scratch scene is dropped without ever waking its components.
 }
 
@@ -513,12 +527,24 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
     if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&
         key != "tweens" && key != "listing")
       throw LoadError(label + ": unknown top-level key \"" + key + "\"");
-  // Data assets as they stood in a dump.
+  // Data assets as they stood in a dump. They are shared with the running scene: checked on a
+  // copy first, and written only once the whole file has been read.
+  struct AssetValues {
+    DataAsset* asset;
+    const Json* fields;
+    std::string where;
+  };
+  std::vector<AssetValues> assetValues;
   if (auto a = doc.find("assets"); a != doc.end()) {
     if (!a->is_object()) throw LoadError(label + ": \"assets\" must be an object");
     for (auto& [name, aj] : a->items()) {
       DataAsset& asset = world.Assets().LoadDataAsset(world, name);
-      ReadAssetFields(world, asset, aj, label + ", asset " + name);
+      std::string where = label + ", asset " + name;
+      if (const TypeInfo* info = world.Types().Find(asset.TypeName()); info && info->createAsset) {
+        auto copy = info->createAsset();
+        ReadAssetFields(world, *copy, aj, where);
+      }
+      assetValues.push_back({&asset, &aj, std::move(where)});
     }
   }
   if (auto s = doc.find("settings"); s != doc.end()) {
@@ -526,15 +552,16 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
     for (auto& [section, v] : s->items()) scene.SetSettingsSection(section, v.dump());
   }
   ReadContext ctx(world, &scene);
-  auto ents = doc.find("entities");
-  if (ents == doc.end()) return;
-  BuildEntities(ctx, *ents, label, false);
-  ResolveRefs(ctx);
+  if (auto ents = doc.find("entities"); ents != doc.end()) {
+    BuildEntities(ctx, *ents, label, false);
+    ResolveRefs(ctx);
+  }
+  for (auto& v : assetValues) ReadAssetFields(world, *v.asset, *v.fields, v.where);
 }
 
 }  // namespace
 
-void SetAssetNameChecker(AssetKind kind, std::function<bool(const std::string&)> exists) {
+void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists) {
   Checkers()[kind] = std::move(exists);
 }
 
@@ -566,15 +593,8 @@ Entity* InstantiateTemplate(World& world, Scene& scene, const std::string& name,
 
 namespace {
 Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entity* parent) {
-  // Parsed templates are kept: items and effects are cloned many times.
-  static thread_local std::unordered_map<std::string, std::pair<std::string, Json>> cache;
   std::string path = world.Assets().TemplatePath(name);
-  auto it = cache.find(path);
-  if (it == cache.end()) {
-    std::string text = ReadText(path);
-    it = cache.emplace(path, std::make_pair(text, Parse(text, path))).first;
-  }
-  const Json& doc = it->second.second;
+  const Json& doc = LoadTemplateFile(world, name).doc;
   if (!doc.is_object() || !doc.contains("entities")) throw LoadError(path + ": a template needs \"entities\"");
   for (auto& [key, v] : doc.items())
     if (key != "entities" && key != "template") throw LoadError(path + ": unknown top-level key \"" + key + "\"");

@@ -35,8 +35,8 @@ void LoadDataAssetFields(World& world, DataAsset& asset, const std::string& path
 std::string WriteScene(const World& world, const Scene& scene);
 
 // Modules that own named assets (clips, sprites, materials) tell the loader which names
-// exist, so a misspelt name fails at load with its place.
-void SetAssetNameChecker(AssetKind kind, std::function<bool(const std::string&)> exists);
+// exist, so a misspelt name fails at load with its place. The checker gets the loading world.
+void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists);
 
 // Line and column (1-based) of a byte offset in `text`.
 void LineColumn(const std::string& text, size_t offset, int& line, int& column);

@@ -18,8 +18,6 @@ class Time {
   double GameTime() const { return time_; }
   double UnscaledTime() const { return unscaledTime_; }
   long long FrameCount() const { return frameCount_; }
-  int TargetFrameRate() const { return targetFrameRate_; }
-  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
   // Called by the world at the start of a frame with the real time that passed.
   void BeginFrame(float unscaledDelta) {
@@ -39,7 +37,6 @@ class Time {
   double time_ = 0;
   double unscaledTime_ = 0;
   long long frameCount_ = 0;
-  int targetFrameRate_ = -1;
 };
 
 }  // namespace Platform

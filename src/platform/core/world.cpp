@@ -1,5 +1,7 @@
 #include "platform/core/world.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -12,20 +14,13 @@
 
 namespace Platform {
 
-namespace {
-thread_local World* g_currentWorld = nullptr;
-}
-
-World* World::Current() { return g_currentWorld; }
-
 World::World(WorldOptions options)
     : options_(std::move(options)),
+      device_(options_.device),
       assets_(options_.assetsDir.empty() ? AssetDatabase::DefaultRoot() : options_.assetsDir),
       settings_(std::make_unique<SettingsStore>(options_.settingsDir)),
       sequences_(time_) {
   if (options_.seeded) random_.Seed(options_.seed);
-  previousCurrent_ = g_currentWorld;
-  g_currentWorld = this;
   LoadAssetsProject();
   scene_ = std::make_unique<Scene>(*this, "");
 }
@@ -33,11 +28,12 @@ World::World(WorldOptions options)
 World::~World() {
   for (auto& s : systems_) s->BeforeSceneUnload();
   sequences_.StopAll();
+  scene_->TearDown();
   scene_.reset();
   sequences_.StopAll();
   // Systems go last, newest first: components were unregistered when the scene went.
+  systemsByType_.clear();
   while (!systems_.empty()) systems_.pop_back();
-  if (g_currentWorld == this) g_currentWorld = previousCurrent_;
 }
 
 void World::LoadAssetsProject() {
@@ -58,59 +54,104 @@ void World::LoadAssetsProject() {
 }
 
 void World::AddSystem(std::unique_ptr<System> system) {
+  System& ref = *system;
+  systemsByType_[std::type_index(typeid(ref))] = &ref;
   systems_.push_back(std::move(system));
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
 }
 
 bool World::LoadScene(const std::string& name) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
-  // The old scene goes first: its scripts and sequences must not see the new one.
-  for (auto& s : systems_) s->BeforeSceneUnload();
-  auto old = std::move(scene_);
-  old.reset();
-  auto next = std::make_unique<Scene>(*this, name);
-  scene_ = std::move(next);
-  bool ok = true;
-  try {
-    scene_->BeginBuild();
-    SceneFile::LoadScene(*this, *scene_, assets_.ScenePath(name));
-    scene_->EndBuild();
-  } catch (const LoadError& err) {
-    lastError_ = err.what();
-    Log::Error(lastError_);
-    // Never half-loaded: an empty scene stands instead.
-    scene_ = std::make_unique<Scene>(*this, "");
-    ok = false;
-  }
-  if (ok)
-    for (auto& s : systems_) s->AfterSceneLoad();
-  g_currentWorld = prev ? prev : this;
-  return ok;
+  const std::string path = assets_.ScenePath(name);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Refuse(path + ": cannot be read (missing file?)");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ReplaceScene(name, ss.str(), path);
 }
 
-bool World::LoadSceneFromText(const std::string& text, const std::string& label) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
-  for (auto& s : systems_) s->BeforeSceneUnload();
-  scene_.reset();
-  scene_ = std::make_unique<Scene>(*this, label);
-  bool ok = true;
-  try {
-    scene_->BeginBuild();
-    SceneFile::LoadSceneFromText(*this, *scene_, text, label);
-    scene_->EndBuild();
-  } catch (const LoadError& err) {
-    lastError_ = err.what();
-    Log::Error(lastError_);
-    scene_ = std::make_unique<Scene>(*this, "");
-    ok = false;
+bool World::LoadSceneFromText(const std::string& text, const std::string& label) { return ReplaceScene(label, text, label); }
+
+bool World::Refuse(std::string error) {
+  lastError_ = std::move(error);
+  Log::Error(lastError_);
+  return false;
+}
+
+namespace {
+
+size_t LineAt(const std::string& text, size_t offset) {
+  return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// Offset of `"key"` followed by a colon at or after `from`; npos when there is none.
+size_t FindKey(const std::string& text, const std::string& key, size_t from) {
+  const std::string quoted = "\"" + key + "\"";
+  for (size_t at = text.find(quoted, from); at != std::string::npos; at = text.find(quoted, at + 1)) {
+    size_t after = at + quoted.size();
+    while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after]))) ++after;
+    if (after < text.size() && text[after] == ':') return at;
   }
-  if (ok)
-    for (auto& s : systems_) s->AfterSceneLoad();
-  g_currentWorld = prev ? prev : this;
-  return ok;
+  return std::string::npos;
+}
+
+// "file, entity 12 (Door), Door.speed: ..." becomes "file:LINE, entity 12 ..." with the line of
+// the field in the file (or of the entity, when the field is not written there). Messages that
+// already carry a line (malformed JSON) or name no entity stay as they are.
+std::string WithLine(const std::string& message, const std::string& text, const std::string& label) {
+  const std::string entityMark = label + ", entity ";
+  if (message.rfind(entityMark, 0) != 0) return message;
+  size_t digits = entityMark.size(), end = digits;
+  while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
+  if (end == digits) return message;
+  const std::string id = message.substr(digits, end - digits);
+  size_t entity = std::string::npos;
+  for (size_t at = FindKey(text, "id", 0); at != std::string::npos; at = FindKey(text, "id", at + 1)) {
+    size_t v = text.find(':', at) + 1;
+    while (v < text.size() && std::isspace(static_cast<unsigned char>(text[v]))) ++v;
+    if (text.compare(v, id.size(), id) == 0 && (v + id.size() >= text.size() || !std::isdigit(static_cast<unsigned char>(text[v + id.size()])))) {
+      entity = at;
+      break;
+    }
+  }
+  if (entity == std::string::npos) return message;
+  size_t where = entity;
+  // The field: the last name of the place, before the message's own text.
+  const size_t colon = message.find(": ", end);
+  const size_t comma = message.rfind(", ", colon);
+  if (colon != std::string::npos && comma != std::string::npos && comma >= end) {
+    std::string field = message.substr(comma + 2, colon - comma - 2);
+    if (size_t dot = field.rfind('.'); dot != std::string::npos) field = field.substr(dot + 1);
+    if (size_t bracket = field.find('['); bracket != std::string::npos) field = field.substr(0, bracket);
+    const size_t next = FindKey(text, "id", entity + 1);
+    const size_t at = field.empty() ? std::string::npos : FindKey(text, field, entity);
+    if (at != std::string::npos && (next == std::string::npos || at < next)) where = at;
+  }
+  return label + ":" + std::to_string(LineAt(text, where)) + message.substr(label.size());
+}
+
+}  // namespace
+
+bool World::ReplaceScene(const std::string& sceneName, const std::string& text, const std::string& label) {
+  // Files edited since the last load are read afresh.
+  assets_.Revalidate();
+  // The new scene is built whole while the old one still stands; no hook runs while building,
+  // so the old scene's scripts never see the new one, and a bad file leaves nothing behind.
+  auto next = std::make_unique<Scene>(*this, sceneName);
+  try {
+    next->BeginBuild();
+    SceneFile::LoadSceneFromText(*this, *next, text, label);
+  } catch (const LoadError& err) {
+    return Refuse(WithLine(err.what(), text, label));
+  }
+  lastError_.clear();
+  for (auto& s : systems_) s->BeforeSceneUnload();
+  // The old scene says goodbye while it is still the world's scene.
+  scene_->TearDown();
+  scene_ = std::move(next);
+  scene_->EndBuild();
+  for (auto& s : systems_) s->AfterSceneLoad();
+  return true;
 }
 
 void World::StartPendingScripts() {
@@ -136,8 +177,6 @@ void World::UpdateScripts() {
 }
 
 void World::Step(float unscaledDelta) {
-  World* prev = g_currentWorld;
-  g_currentWorld = this;
   time_.BeginFrame(unscaledDelta);
 
   for (auto& s : systems_) s->PollInput();
@@ -168,7 +207,6 @@ void World::Step(float unscaledDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
-  g_currentWorld = prev ? prev : this;
 }
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 // World: the frame loop and everything that outlives a scene (time, random generator, settings,
-// data assets, systems). One frame, in this order:
+// the device, data assets and asset caches, systems). Nothing of it is global: two worlds in one
+// process share only the asset files they read, and code reaches its world through the
+// component or system at hand. One frame, in this order:
 //   1. poll input (systems)
 //   2. Start of every live script that has not started (Awake has already run: when a scene
 //      has been created whole, or at once for a clone, an added component or a first activation)
@@ -16,9 +18,12 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/asset_database.h"
+#include "platform/core/device.h"
 #include "platform/core/layer_table.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -36,6 +41,7 @@ struct WorldOptions {
   bool seeded = false;
   uint64_t seed = 0;
   bool headless = true;
+  DeviceOptions device;
 };
 
 class World {
@@ -57,12 +63,16 @@ class World {
   const SequenceScheduler& Sequences() const { return sequences_; }
   LayerTable& Layers() { return layers_; }
   const LayerTable& Layers() const { return layers_; }
+  Device& GetDevice() { return device_; }
+  const Device& GetDevice() const { return device_; }
   TypeRegistry& Types() { return TypeRegistry::Global(); }
   const WorldOptions& Options() const { return options_; }
   bool Headless() const { return options_.headless; }
 
-  // Replaces the scene now (start-up, tests). False, with the message in LastError() and the
-  // old scene kept, when the file is bad.
+  // Replaces the scene now (start-up, tests). The new scene is read and checked whole before
+  // the old one goes; when the file is bad the old scene stays as it was and goes on running,
+  // and the function returns false with the message (file, line, entity, field) in LastError(),
+  // logged once.
   bool LoadScene(const std::string& name);
   bool LoadSceneFromText(const std::string& text, const std::string& label);
   // Replaces the scene at the end of the current frame.
@@ -84,37 +94,39 @@ class World {
     AddSystem(std::move(owned));
     return ref;
   }
+  // Systems are final classes: found by their exact type.
   template <class T>
   T* GetSystem() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
   void AddSystem(std::unique_ptr<System> system);
   const std::vector<std::unique_ptr<System>>& Systems() const { return systems_; }
-
-  // The world whose frame is running or that was created last (hooks without a script at hand).
-  static World* Current();
 
  private:
   void StartPendingScripts();
   void UpdateScripts();
   void LoadAssetsProject();
+  // Both loads end here; `label` names the text in errors.
+  bool ReplaceScene(const std::string& sceneName, const std::string& text, const std::string& label);
+  // Keeps and logs the error of a load that did not happen; false.
+  bool Refuse(std::string error);
 
   WorldOptions options_;
   Time time_;
   Random random_;
+  Device device_;
   AssetDatabase assets_;
   LayerTable layers_;
   std::unique_ptr<SettingsStore> settings_;
   SequenceScheduler sequences_;
   std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::string lastError_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
-  World* previousCurrent_ = nullptr;
 };
 
 }  // namespace Platform

@@ -6,8 +6,8 @@ namespace Platform {
 
 void Application::Quit(World& world) { world.RequestQuit(); }
 
-void Application::SetTargetFrameRate(World& world, int fps) { world.GetTime().SetTargetFrameRate(fps); }
+void Application::SetTargetFrameRate(World& world, int fps) { world.GetDevice().SetTargetFrameRate(fps); }
 
-int Application::TargetFrameRate(const World& world) { return world.GetTime().TargetFrameRate(); }
+int Application::TargetFrameRate(const World& world) { return world.GetDevice().TargetFrameRate(); }
 
 }  // namespace Platform

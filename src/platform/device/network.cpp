@@ -44,23 +44,30 @@ NetworkReachability Network::ReadFromSysfs(const std::string& netDir) {
   return best;
 }
 
-NetworkReachability Network::Reachability() {
-  if (override_) return *override_;
+NetworkReachability Network::Reachability(const Device& device) {
+  if (auto o = device.NetworkOverride()) return *o;
   return ReadFromSysfs("/sys/class/net");
 }
 
-bool Network::ApplyOption(const std::string& option) {
+bool Network::ParseOption(const std::string& option, std::optional<NetworkReachability>& out) {
   if (option == "auto") {
-    override_.reset();
+    out.reset();
   } else if (option == "none") {
-    override_ = NetworkReachability::NotReachable;
+    out = NetworkReachability::NotReachable;
   } else if (option == "carrier") {
-    override_ = NetworkReachability::ViaCarrierDataNetwork;
+    out = NetworkReachability::ViaCarrierDataNetwork;
   } else if (option == "local") {
-    override_ = NetworkReachability::ViaLocalAreaNetwork;
+    out = NetworkReachability::ViaLocalAreaNetwork;
   } else {
     return false;
   }
+  return true;
+}
+
+bool Network::ApplyOption(Device& device, const std::string& option) {
+  std::optional<NetworkReachability> value;
+  if (!ParseOption(option, value)) return false;
+  device.SetNetworkOverride(value);
   return true;
 }
 

@@ -17,14 +17,14 @@ bool SafeAreaOption::Parse(const std::string& text, ScreenRect& out) {
   return true;
 }
 
-bool SafeAreaOption::Apply(const std::string& text) {
+bool SafeAreaOption::Apply(Device& device, const std::string& text) {
   if (text.empty()) {
-    Screen::ClearSafeAreaOverride();
+    device.ClearSafeAreaOverride();
     return true;
   }
   ScreenRect r;
   if (!Parse(text, r)) return false;
-  Screen::SetSafeAreaOverride(r);
+  device.SetSafeAreaOverride(r);
   return true;
 }
 

@@ -1,11 +1,11 @@
-// SafeAreaOption: reads --safe-area "x,y,w,h" (pixels, origin bottom-left) into the Screen's
+// SafeAreaOption: reads --safe-area "x,y,w,h" (pixels, origin bottom-left) into the Device's
 // safe-area override, to emulate a phone with a notch on a desktop.
-// Depends on device/screen.h.
+// Depends on core (Device).
 #pragma once
 
 #include <string>
 
-#include "platform/device/screen.h"
+#include "platform/core/device.h"
 
 namespace Platform {
 
@@ -15,7 +15,7 @@ class SafeAreaOption {
   // height.
   static bool Parse(const std::string& text, ScreenRect& out);
   // Parses and sets the override; empty text clears it. False on bad text.
-  static bool Apply(const std::string& text);
+  static bool Apply(Device& device, const std::string& text);
 };
 
 }  // namespace Platform

@@ -18,8 +18,12 @@ int SystemInfo::ReadMeminfoMb(const std::string& path) {
   return -1;
 }
 
-int SystemInfo::MemoryMb() {
-  if (overrideMb_ > 0) return overrideMb_;
+int SystemInfo::MemoryMb(const Device& device) {
+  if (device.MemoryOverrideMb() > 0) return device.MemoryOverrideMb();
+  return MeasuredMemoryMb();
+}
+
+int SystemInfo::MeasuredMemoryMb() {
   static const int measured = [] {
     int mb = ReadMeminfoMb("/proc/meminfo");
     if (mb > 0) return mb;

@@ -1,6 +1,6 @@
-// Input: the game's read-only view of this frame's input, from the current world's
-// InputSystem. Without one (a world that never created it) everything reads as idle.
-//   if (Input::GetKeyDown(Key::F)) ...;  float h = Input::GetAxis("Horizontal");
+// Input: the game's read-only view of this frame's input, from the given world's InputSystem.
+// Without one (a world that never created it) everything reads as idle.
+//   if (Input::GetKeyDown(GetWorld(), Key::F)) ...;  float h = Input::GetAxis(GetWorld(), "Horizontal");
 #pragma once
 
 #include <string_view>
@@ -11,29 +11,31 @@
 
 namespace Platform {
 
+class World;
+
 class Input {
  public:
-  static bool GetKey(Key key);
-  static bool GetKeyDown(Key key);
-  static bool GetKeyUp(Key key);
+  static bool GetKey(const World& world, Key key);
+  static bool GetKeyDown(const World& world, Key key);
+  static bool GetKeyUp(const World& world, Key key);
   // 0 left, 1 right, 2 middle.
-  static bool GetMouseButton(int button);
-  static bool GetMouseButtonDown(int button);
-  static bool GetMouseButtonUp(int button);
+  static bool GetMouseButton(const World& world, int button);
+  static bool GetMouseButtonDown(const World& world, int button);
+  static bool GetMouseButtonUp(const World& world, int button);
   // Pixels, origin at the bottom-left.
-  static Vec2 MousePosition();
-  static Vec2 MouseDelta();
+  static Vec2 MousePosition(const World& world);
+  static Vec2 MouseDelta(const World& world);
   // Smoothed and raw values of a named axis of the axes file; 0 for an unknown name.
-  static float GetAxis(std::string_view name);
-  static float GetAxisRaw(std::string_view name);
-  static int TouchCount();
+  static float GetAxis(const World& world, std::string_view name);
+  static float GetAxisRaw(const World& world, std::string_view name);
+  static int TouchCount(const World& world);
   // Touch `index` of this frame's list (a default touch when out of range).
-  static Touch GetTouch(int index);
-  static void SetCursorLocked(bool locked);
-  static void SetCursorVisible(bool visible);
-  static bool CursorLocked();
+  static Touch GetTouch(const World& world, int index);
+  static void SetCursorLocked(World& world, bool locked);
+  static void SetCursorVisible(World& world, bool visible);
+  static bool CursorLocked(const World& world);
   // The touch scheme is being played with the mouse standing in for a finger.
-  static bool MouseAsTouch();
+  static bool MouseAsTouch(const World& world);
 };
 
 }  // namespace Platform

@@ -8,7 +8,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 
 namespace Platform {
 
@@ -121,7 +120,7 @@ bool InputSystem::SetReplayText(const std::string& text, const std::string& labe
   replaying_ = true;
   frame_ = 0;
   const InputScriptHeader& h = replay_.Header();
-  if (h.screenWidth > 0) Screen::SetSize(h.screenWidth, h.screenHeight);
+  if (h.screenWidth > 0) world_.GetDevice().SetScreenSize(h.screenWidth, h.screenHeight);
   if (h.mobile) SetMobile(*h.mobile);
   return true;
 }
@@ -189,11 +188,11 @@ void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     f.hasMousePosition = fromDevice;
-    f.mousePosition = {static_cast<float>(mx), static_cast<float>(Screen::Height() - my)};
+    f.mousePosition = {static_cast<float>(mx), static_cast<float>(world_.GetDevice().ScreenHeight() - my)};
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   }
-  const int h = Screen::Height();
-  const int w = Screen::Width();
+  const int h = world_.GetDevice().ScreenHeight();
+  const int w = world_.GetDevice().ScreenWidth();
   auto key = [&](Key k, bool down) {
     if (k == Key::None) return;
     (down ? f.down : f.up).set(static_cast<size_t>(k));
@@ -334,7 +333,7 @@ void InputSystem::PollInput() {
   // Headless frames are always 1/60 s; only a windowed run's real frame times are worth keeping.
   if (!replaying_) f.deltaTime = world_.Headless() ? 0.0f : world_.GetTime().UnscaledDeltaTime();
 
-  if (f.hasScreenSize) Screen::SetSize(f.screenWidth, f.screenHeight);
+  if (f.hasScreenSize) world_.GetDevice().SetScreenSize(f.screenWidth, f.screenHeight);
   state_.Apply(f);
   axes_.Update(state_, world_.GetTime().UnscaledDeltaTime());
   if (f.quit) world_.RequestQuit();
@@ -344,8 +343,8 @@ void InputSystem::PollInput() {
       // Written with the first frame, so options set after SetRecordFile still count.
       recordHeaderPending_ = false;
       InputScriptHeader h;
-      h.screenWidth = Screen::Width();
-      h.screenHeight = Screen::Height();
+      h.screenWidth = world_.GetDevice().ScreenWidth();
+      h.screenHeight = world_.GetDevice().ScreenHeight();
       h.mobile = Mobile();
       InputScript::AppendHeader(recordBuffer_, h);
     }

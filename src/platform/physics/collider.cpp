@@ -19,9 +19,9 @@ Collider::Collider() : serial_(g_nextSerial++) {}
 
 Collider::~Collider() {
   // Normally gone in OnDisable; a collider destroyed outside the lifecycle still unhooks.
+  // Only a live component (so one on an entity of a world) holds a record.
   if (record_)
-    if (World* w = World::Current())
-      if (auto* pw = w->GetSystem<PhysicsWorld>()) pw->Unregister(*this);
+    if (auto* pw = GetWorld().GetSystem<PhysicsWorld>()) pw->Unregister(*this);
 }
 
 void Collider::Fields(FieldVisitor& v) {

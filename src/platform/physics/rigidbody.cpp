@@ -11,9 +11,9 @@
 namespace Platform {
 
 Rigidbody::~Rigidbody() {
+  // Only a live component (so one on an entity of a world) holds a record.
   if (record_)
-    if (World* w = World::Current())
-      if (auto* pw = w->GetSystem<PhysicsWorld>()) pw->Unregister(*this);
+    if (auto* pw = GetWorld().GetSystem<PhysicsWorld>()) pw->Unregister(*this);
 }
 
 void Rigidbody::Fields(FieldVisitor& v) {

@@ -4,7 +4,6 @@
 
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 
 namespace Platform {
 
@@ -38,7 +37,7 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 }
 
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
-  return ScreenPointToRay(pixels, Screen::Width(), Screen::Height());
+  return ScreenPointToRay(pixels, GetWorld().GetDevice().ScreenWidth(), GetWorld().GetDevice().ScreenHeight());
 }
 
 Ray Camera::ScreenPointToRay(Vec2 pixels, int screenWidth, int screenHeight) const {

@@ -1,6 +1,6 @@
 // FrameInput: one frame's scene as the GL renderer needs it, gathered by RenderSystem from
 // the live components. Plain data with storage kept between frames.
-// Depends on core, ui (draw list), animation (particle billboards), device (quality levels).
+// Depends on core, ui (draw list), animation (particle billboards), core device (quality levels).
 #pragma once
 
 #include <vector>
@@ -10,7 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/mesh_data.h"
 #include "platform/animation/particle_system.h"
-#include "platform/device/quality_settings.h"
+#include "platform/core/device.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/asset_database.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -75,16 +75,14 @@ bool MaterialLibrary::Parse(const std::string& text, Material& m, std::string& e
   return true;
 }
 
-const Material* MaterialLibrary::Find(const std::string& name, const std::string& assetsRoot, std::string* error) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<Material>> cache;
-  std::lock_guard<std::mutex> lock(mutex);
-  const std::string key = name == "Default" ? name : assetsRoot + "|" + name;
-  if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+const Material* MaterialLibrary::Find(AssetDatabase& assets, const std::string& name, std::string* error) {
+  if (const auto* found = assets.Find<Material>(name)) return found;
   auto m = std::make_unique<Material>();
   m->name = name;
+  std::vector<std::string> files;
   if (name != "Default") {
-    std::ifstream in(assetsRoot + "/materials/" + name + ".json");
+    files.push_back(assets.Root() + "/materials/" + name + ".json");
+    std::ifstream in(files.front());
     if (!in) {
       if (error) *error = "no material named \"" + name + "\"";
       return nullptr;
@@ -97,7 +95,7 @@ const Material* MaterialLibrary::Find(const std::string& name, const std::string
       return nullptr;
     }
   }
-  return (cache[key] = std::move(m)).get();
+  return &assets.Store(name, std::move(m), files);
 }
 
 bool MaterialLibrary::Exists(const std::string& name, const std::string& assetsRoot) {

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/asset_database.h"
 
 namespace Platform {
 
@@ -194,16 +195,6 @@ void ComputeNormals(MeshData& m) {
   for (auto& n : m.normals) n = n.SqrLength() > 0 ? n.Normalized() : Vec3{0, 1, 0};
 }
 
-struct Cache {
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<MeshData>> meshes;  // key: root + "|" + name
-};
-
-Cache& TheCache() {
-  static Cache c;
-  return c;
-}
-
 }  // namespace
 
 bool MeshLibrary::IsPrimitive(const std::string& name) {
@@ -225,7 +216,7 @@ bool MeshLibrary::BuildPrimitive(const std::string& name, MeshData& out) {
 }
 
 bool MeshLibrary::ParseDataMesh(const std::string& text, const std::string& assetsRoot, MeshData& out,
-                                std::string& error, int depth) {
+                                std::string& error, int depth, std::vector<std::string>* partFiles) {
   out = MeshData{};
   if (depth > 8) return error = "data meshes nest too deeply (a part names itself?)", false;
   Json j = Json::parse(text, nullptr, false);
@@ -244,11 +235,14 @@ bool MeshLibrary::ParseDataMesh(const std::string& text, const std::string& asse
       const std::string name = p["mesh"].get<std::string>();
       MeshData part;
       if (!BuildPrimitive(name, part)) {
-        std::ifstream in(assetsRoot + "/meshes/" + name + ".json");
+        const std::string partPath = assetsRoot + "/meshes/" + name + ".json";
+        if (partFiles) partFiles->push_back(partPath);
+        std::ifstream in(partPath);
         if (!in) return error = where + "no mesh named \"" + name + "\"", false;
         std::stringstream ss;
         ss << in.rdbuf();
-        if (!ParseDataMesh(ss.str(), assetsRoot, part, error, depth + 1)) return error = where + name + ": " + error, false;
+        if (!ParseDataMesh(ss.str(), assetsRoot, part, error, depth + 1, partFiles))
+          return error = where + name + ": " + error, false;
       }
       Append(out, part, Mat4::TRS(pos, Quat::Euler(rot), scale));
     }
@@ -284,14 +278,14 @@ bool MeshLibrary::ParseDataMesh(const std::string& text, const std::string& asse
   return true;
 }
 
-const MeshData* MeshLibrary::Find(const std::string& name, const std::string& assetsRoot, std::string* error) {
-  Cache& cache = TheCache();
-  std::lock_guard<std::mutex> lock(cache.mutex);
-  const std::string key = (IsPrimitive(name) ? std::string() : assetsRoot) + "|" + name;
-  if (auto it = cache.meshes.find(key); it != cache.meshes.end()) return it->second.get();
+const MeshData* MeshLibrary::Find(AssetDatabase& assets, const std::string& name, std::string* error) {
+  if (const auto* m = assets.Find<MeshData>(name)) return m;
   auto mesh = std::make_unique<MeshData>();
+  std::vector<std::string> files;
   if (!BuildPrimitive(name, *mesh)) {
-    std::ifstream in(assetsRoot + "/meshes/" + name + ".json");
+    const std::string& assetsRoot = assets.Root();
+    files.push_back(assetsRoot + "/meshes/" + name + ".json");
+    std::ifstream in(files.front());
     if (!in) {
       if (error) *error = "no mesh named \"" + name + "\"";
       return nullptr;
@@ -299,12 +293,12 @@ const MeshData* MeshLibrary::Find(const std::string& name, const std::string& as
     std::stringstream ss;
     ss << in.rdbuf();
     std::string e;
-    if (!ParseDataMesh(ss.str(), assetsRoot, *mesh, e)) {
+    if (!ParseDataMesh(ss.str(), assetsRoot, *mesh, e, 0, &files)) {
       if (error) *error = "meshes/" + name + ".json: " + e;
       return nullptr;
     }
   }
-  return (cache.meshes[key] = std::move(mesh)).get();
+  return &assets.Store(name, std::move(mesh), files);
 }
 
 bool MeshLibrary::Exists(const std::string& name, const std::string& assetsRoot) {

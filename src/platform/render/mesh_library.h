@@ -5,30 +5,35 @@
 //   {"positions": [x,y,z, ...], "normals": [...], "uvs": [u,v, ...], "indices": [...]}
 //   {"parts": [{"mesh": "Box", "position": [..], "rotation": [..], "scale": [..]}, ...]}
 // (a part may name another data mesh). Triangles are counter-clockwise seen from outside.
-// Meshes are built once and live as long as the program.
+// Meshes are built once per world and kept in its AssetDatabase (a data mesh is read afresh by
+// the next scene load after its file, or a part's, changes).
 // Depends on core; nlohmann-json in the source only.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/mesh_data.h"
 
 namespace Platform {
 
+class AssetDatabase;
+
 class MeshLibrary {
  public:
   static bool IsPrimitive(const std::string& name);
-  // A primitive, or the data mesh under `assetsRoot`; null (with `error` set) when it is
+  // A primitive, or the data mesh in the database's folder; null (with `error` set) when it is
   // missing or malformed.
-  static const MeshData* Find(const std::string& name, const std::string& assetsRoot, std::string* error = nullptr);
+  static const MeshData* Find(AssetDatabase& assets, const std::string& name, std::string* error = nullptr);
   static bool Exists(const std::string& name, const std::string& assetsRoot);
   // Builds a primitive into `out`; false for an unknown name.
   static bool BuildPrimitive(const std::string& name, MeshData& out);
-  // Parses a data mesh's JSON text; false with `error` set.
+  // Parses a data mesh's JSON text; false with `error` set. The files of the parts it reads
+  // are added to `partFiles` when given.
   static bool ParseDataMesh(const std::string& text, const std::string& assetsRoot, MeshData& out,
-                            std::string& error, int depth = 0);
+                            std::string& error, int depth = 0, std::vector<std::string>* partFiles = nullptr);
 };
 
 }  // namespace Platform

@@ -24,7 +24,7 @@ const MeshData* MeshRenderer::GetMeshData() const {
     meshData_ = nullptr;
     if (!mesh.name.empty()) {
       std::string error;
-      meshData_ = MeshLibrary::Find(mesh.name, GetWorld().Assets().Root(), &error);
+      meshData_ = MeshLibrary::Find(GetWorld().Assets(), mesh.name, &error);
       if (!meshData_) Log::Error("MeshRenderer on \"" + GetEntity().Name() + "\": " + error);
     }
   }
@@ -35,10 +35,10 @@ const Material& MeshRenderer::GetMaterial() const {
   if (!material_ || resolvedMaterial_ != material.name) {
     resolvedMaterial_ = material.name;
     std::string error;
-    material_ = MaterialLibrary::Find(material.name.empty() ? "Default" : material.name, GetWorld().Assets().Root(), &error);
+    material_ = MaterialLibrary::Find(GetWorld().Assets(), material.name.empty() ? "Default" : material.name, &error);
     if (!material_) {
       Log::Error("MeshRenderer on \"" + GetEntity().Name() + "\": " + error);
-      material_ = MaterialLibrary::Find("Default", "");
+      material_ = MaterialLibrary::Find(GetWorld().Assets(), "Default");
     }
   }
   return *material_;

@@ -5,8 +5,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/device/quality_settings.h"
-#include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/render/camera.h"
@@ -64,7 +62,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
   f.width = width;
   f.height = height;
   f.time = static_cast<float>(world_.GetTime().UnscaledTime());
-  f.quality = QualitySettings::Current();
+  f.quality = world_.GetDevice().Quality();
   f.settings = settings_;
   const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
   const Camera* mainCamera = Camera::Main(world_);
@@ -86,7 +84,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
                         mat.color.a * mr->color.a);
         d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
                            mat.emission.b + mr->emission.b, 1);
-        d.texture = TextureLibrary::Find(mr->MainTexture());
+        d.texture = TextureLibrary::Find(world_.Assets(), mr->MainTexture());
         d.tiling = mat.tiling;
         d.specular = mat.specular;
         d.smoothness = mat.smoothness;
@@ -194,7 +192,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
   return f;
 }
 
-void RenderSystem::RenderFrame() { RenderFrame(Screen::Width(), Screen::Height()); }
+void RenderSystem::RenderFrame() { RenderFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight()); }
 
 void RenderSystem::RenderFrame(int width, int height) {
   const FrameInput& f = Gather(width, height);
@@ -205,10 +203,10 @@ void RenderSystem::RenderFrame(int width, int height) {
 }
 
 void RenderSystem::Render() {
-  if (!world_.Headless() && Input::GetKeyDown(Key::F3)) guidesVisible_ = !guidesVisible_;
+  if (!world_.Headless() && Input::GetKeyDown(world_, Key::F3)) guidesVisible_ = !guidesVisible_;
   if (!gl_) return;
-  RenderFrame(Screen::Width(), Screen::Height());
-  if (presentToWindow_) gl_->Present(Screen::Width(), Screen::Height());
+  RenderFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight());
+  if (presentToWindow_) gl_->Present(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight());
 }
 
 bool RenderSystem::ReadLastFrame(Bitmap& out) { return gl_ && gl_->ReadOutput(out); }

@@ -14,25 +14,17 @@
 
 namespace Platform {
 
-namespace {
-
-std::string AssetsRoot() {
-  if (World* w = World::Current()) return w->Assets().Root();
-  return AssetDatabase::DefaultRoot();
-}
-
-}  // namespace
-
 void RegisterRenderTypes(TypeRegistry& registry) {
   registry.RegisterComponent<Camera>("Camera");
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Light>("Light");
   registry.RegisterComponent<PostProcess>("PostProcess");
-  SceneFile::SetAssetNameChecker(AssetKind::Texture, [](const std::string& n) { return TextureLibrary::Exists(n); });
-  SceneFile::SetAssetNameChecker(AssetKind::Material,
-                                 [](const std::string& n) { return MaterialLibrary::Exists(n, AssetsRoot()); });
+  SceneFile::SetAssetNameChecker(AssetKind::Texture, [](World&, const std::string& n) { return TextureLibrary::Exists(n); });
+  SceneFile::SetAssetNameChecker(AssetKind::Material, [](World& w, const std::string& n) {
+    return MaterialLibrary::Exists(n, w.Assets().Root());
+  });
   SceneFile::SetAssetNameChecker(AssetKind::Mesh,
-                                 [](const std::string& n) { return MeshLibrary::Exists(n, AssetsRoot()); });
+                                 [](World& w, const std::string& n) { return MeshLibrary::Exists(n, w.Assets().Root()); });
 }
 
 }  // namespace Platform

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/device/screen.h"
 #include "platform/render/gl_driver_pin.h"
 
 namespace Platform {
@@ -46,7 +45,6 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const std::string& title, int w
   w->context_ = ctx;
   SDL_GL_MakeCurrent(win, ctx);
   PinGlDriver();
-  Screen::SetSize(w->DrawableWidth(), w->DrawableHeight());
   return w;
 }
 

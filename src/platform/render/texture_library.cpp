@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 
+#include "platform/core/asset_database.h"
 #include "platform/core/math.h"
 
 namespace Platform {
@@ -203,14 +203,12 @@ bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out) {
   return true;
 }
 
-const Bitmap* TextureLibrary::Find(const std::string& name) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<Bitmap>> cache;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  auto bmp = std::make_unique<Bitmap>();
-  if (!Generate(name, 256, *bmp)) return nullptr;
-  return (cache[name] = std::move(bmp)).get();
+const Bitmap* TextureLibrary::Find(AssetDatabase& assets, const std::string& name) {
+  return assets.GetOrLoad<Bitmap>(name, {}, [&] {
+    auto bmp = std::make_unique<Bitmap>();
+    if (!Generate(name, 256, *bmp)) bmp.reset();
+    return bmp;
+  });
 }
 
 }  // namespace Platform

@@ -7,7 +7,6 @@
 #include "platform/core/log.h"
 #include "platform/core/script.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -95,7 +94,7 @@ void UiSystem::LayoutOnce() {
     }
     canvases_[j] = c;
   }
-  const int w = Screen::Width(), h = Screen::Height();
+  const int w = world_.GetDevice().ScreenWidth(), h = world_.GetDevice().ScreenHeight();
   for (Canvas* c : canvases_) {
     if (!c->IsActiveAndEnabled()) continue;
     UiRect rect;
@@ -373,7 +372,7 @@ void UiSystem::DrawOpenLists() {
 void UiSystem::DrawOverlay() {
   if (overlay_.empty()) return;
   constexpr float kSize = 14, kLine = 18, kMargin = 8;
-  const float top = static_cast<float>(Screen::Height()) - kMargin;
+  const float top = static_cast<float>(world_.GetDevice().ScreenHeight()) - kMargin;
   float width = 0;
   for (const std::string& l : overlay_) width = std::max(width, fonts_.MeasureText(l, false, kSize));
   const float height = kLine * static_cast<float>(overlay_.size()) + kMargin;
@@ -422,9 +421,8 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
   return false;
 }
 
-bool UiSystem::PointerOverUi(int pointerId) {
-  World* w = World::Current();
-  UiSystem* ui = w ? w->GetSystem<UiSystem>() : nullptr;
+bool UiSystem::PointerOverUi(const World& world, int pointerId) {
+  UiSystem* ui = world.GetSystem<UiSystem>();
   return ui && ui->IsPointerOverUi(pointerId);
 }
 

@@ -54,8 +54,8 @@ class UiSystem final : public System, public UiTextureSource {
   bool PointerPosition(int pointerId, Vec2& out) const;
   // The pointer was over a raycast target this frame.
   bool IsPointerOverUi(int pointerId) const;
-  // Of the current world; false without a UiSystem.
-  static bool PointerOverUi(int pointerId = -1);
+  // Of `world`; false without a UiSystem.
+  static bool PointerOverUi(const World& world, int pointerId = -1);
 
   // Lines of plain text drawn over everything at the top left (the guide view's listing of
   // running sequences and tweens); empty hides it.

@@ -21,7 +21,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.RegisterComponent<Slider>("Slider");
   registry.RegisterComponent<Dropdown>("Dropdown");
   registry.RegisterComponent<Joystick>("Joystick");
-  SceneFile::SetAssetNameChecker(AssetKind::Sprite, [](const std::string& name) { return SpriteLibrary::Exists(name); });
+  SceneFile::SetAssetNameChecker(AssetKind::Sprite, [](World&, const std::string& name) { return SpriteLibrary::Exists(name); });
 }
 
 }  // namespace Platform

@@ -58,7 +58,7 @@ class EnemyAi : public testing::Test {
   }
 
   AI_BASE_CLASS& Load(const RoomsOptions& o, Mode mode = Mode::Easy, const char* storedMode = nullptr) {
-    world = std::make_unique<World>(WorldOptions{"", "", true, 7, true});
+    world = std::make_unique<World>(WorldOptions{"", "", true, 7, true, {}});
     if (storedMode) world->Settings().SetString("GameMod", storedMode);
     EXPECT_TRUE(world->LoadSceneFromText(TwoRooms(o), "two_rooms.json")) << world->LastError();
     Scene& scene = world->GetScene();
@@ -609,7 +609,7 @@ TEST_F(EnemyAi, DoorPassKeepsItsWaits) {
 }
 
 TEST(AiValue, RandomPatrolPointAndWaitingRule) {
-  World world{WorldOptions{"", "", true, 3, true}};
+  World world{WorldOptions{"", "", true, 3, true, {}}};
   ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [
     {"id": 1, "name": "A", "position": [1, 0, 2]}, {"id": 2, "name": "B", "position": [5, 0, 6]}]})", "points.json"));
   AI_VALUE v;

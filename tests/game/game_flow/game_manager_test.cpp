@@ -18,7 +18,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/device/quality_settings.h"
+#include "platform/core/device.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_label.h"
@@ -65,8 +65,8 @@ TEST_F(GameManagerTest, FirstStartIsEasyWithSliderAtFiveAndDayOne) {
   Entity* enemy = ById(world, 4);
   // Created: slider from the (empty) store, mode from the default.
   EXPECT_FLOAT_EQ(gm->c_Slider->Value(), 5.0f);
-  EXPECT_EQ(gm->c_DropDown->Options(), QualitySettings::Names());
-  EXPECT_EQ(gm->c_DropDown->Value(), QualitySettings::CurrentLevel());
+  EXPECT_EQ(gm->c_DropDown->Options(), Device::QualityNames());
+  EXPECT_EQ(gm->c_DropDown->Value(), world.GetDevice().QualityLevelIndex());
   EXPECT_EQ(gm->_GetGameMod, "Easy");
   EXPECT_TRUE(gm->isEasy);
   EXPECT_FALSE(gm->isPractice || gm->isHard);
@@ -79,7 +79,7 @@ TEST_F(GameManagerTest, FirstStartIsEasyWithSliderAtFiveAndDayOne) {
   EXPECT_NE(gm->s_AudioPlayer.Get(), nullptr);
 
   world.Step(GameFlowTest::kFrame);
-  EXPECT_EQ(world.GetTime().TargetFrameRate(), 60);
+  EXPECT_EQ(world.GetDevice().TargetFrameRate(), 60);
   EXPECT_FALSE(ById(world, 14)->ActiveSelf());
   EXPECT_FLOAT_EQ(gm->s_Input->_MouseSensitivity, 5.0f);
   EXPECT_FALSE(world.Settings().HasKey("GameMod"));

@@ -4,7 +4,6 @@
 #include "game/player/touch_panel.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
-#include "platform/device/screen.h"
 #include "platform/ui/pointer_event_data.h"
 #include "player_fixture.h"
 
@@ -20,10 +19,8 @@ using Kind = TouchEvent::Kind;
 class TouchPadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedW = Screen::Width();
-    savedH = Screen::Height();
     // An odd width: the border rounds down to 640.
-    Screen::SetSize(1281, 720);
+    world.GetDevice().SetScreenSize(1281, 720);
     Com::Vostrane::RegisterGameTypes();
     ASSERT_TRUE(world.LoadSceneFromText(
         R"({"entities": [{"id": 1, "name": "Controls", "components": [{"type": "TouchPad"}, {"type": "Touch_Panel"}]}]})",
@@ -32,12 +29,10 @@ class TouchPadTest : public ::testing::Test {
     panel = world.GetScene().FindFirst<Touch_Panel>();
     Idle(world);
   }
-  void TearDown() override { Screen::SetSize(savedW, savedH); }
 
   World world{PlayerTest::Options()};
   TouchPad* pad = nullptr;
   Touch_Panel* panel = nullptr;
-  int savedW = 0, savedH = 0;
 };
 
 TEST_F(TouchPadTest, LookFingerMustBeginRightOfTheMiddle) {

@@ -28,8 +28,8 @@ TEST(ShippedAnimationAssets, EveryFileLoads) {
     std::string file = entry.path().filename().string();
     SCOPED_TRACE(file);
     try {
-      if (EndsWith(file, ".controller.json")) AnimationData::LoadController(root, Stem(file, ".controller.json"));
-      else if (EndsWith(file, ".timeline.json")) AnimationData::LoadTimeline(root, Stem(file, ".timeline.json"));
+      if (EndsWith(file, ".controller.json")) AnimationData::LoadController(world.Assets(), Stem(file, ".controller.json"));
+      else if (EndsWith(file, ".timeline.json")) AnimationData::LoadTimeline(world.Assets(), Stem(file, ".timeline.json"));
       else if (!EndsWith(file, ".clip.json")) ADD_FAILURE() << "not an animation data file";
       ++files;
     } catch (const LoadError& e) {
@@ -51,14 +51,14 @@ TEST(ShippedAnimationAssets, EveryFileLoads) {
 }
 
 TEST(ShippedAnimationAssets, ControllersOfferWhatTheGameSetsAndCalls) {
-  std::string root = AssetDatabase::DefaultRoot();
-  auto enemy = AnimationData::LoadController(root, "enemy");
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
+  auto enemy = AnimationData::LoadController(assets, "enemy");
   for (const char* p : {"isWalk", "isJog", "isAttack"}) {
     int i = enemy->FindParameter(p);
     ASSERT_GE(i, 0) << p;
     EXPECT_EQ(enemy->parameters[static_cast<size_t>(i)].kind, ParameterKind::Bool) << p;
   }
-  auto shotgun = AnimationData::LoadController(root, "shotgun");
+  auto shotgun = AnimationData::LoadController(assets, "shotgun");
   int fire = shotgun->FindParameter("isFire");
   ASSERT_GE(fire, 0);
   EXPECT_EQ(shotgun->parameters[static_cast<size_t>(fire)].kind, ParameterKind::Trigger);

@@ -54,7 +54,8 @@ struct ScratchAssets {
 };
 
 TEST(GameSounds, EveryNamedClipIsThereLoudEnoughUnclippedAndLoopsWrapCleanly) {
-  AudioClipLibrary& lib = AudioClipLibrary::ForAssets(AssetDatabase::DefaultRoot());
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
+  const AudioClipLibrary& lib = AudioClipLibrary::Of(assets);
   EXPECT_TRUE(lib.Errors().empty());
   const char* names[] = {
       "footsteps_loop", "door_creak", "cabinet_slide", "rain_loop", "night_loop", "thunder_1", "thunder_2",

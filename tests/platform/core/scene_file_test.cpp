@@ -53,8 +53,10 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
     ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [{"id": 1, "name": "keep"}]})", "good.json"));
     EXPECT_FALSE(world.LoadSceneFromText(c.text, "bad.json"));
     for (const char* m : c.mustMention) EXPECT_NE(world.LastError().find(m), std::string::npos) << world.LastError();
-    // Nothing of the bad file is left half-loaded.
-    EXPECT_TRUE(world.GetScene().Entities().empty());
+    // Nothing of the bad file is left half-loaded: the scene before it stands.
+    EXPECT_EQ(world.GetScene().Name(), "good.json");
+    ASSERT_EQ(world.GetScene().Entities().size(), 1u);
+    EXPECT_EQ(world.GetScene().Entities()[0]->Name(), "keep");
   }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/core/world.h"
 #include "platform/device/application.h"
 #include "platform/device/network.h"
-#include "platform/device/quality_settings.h"
 #include "platform/device/safe_area_option.h"
 #include "platform/device/system_info.h"
 
@@ -67,17 +66,18 @@ TEST(Network, ClassifiesInterfacesFromSysfs) {
 }
 
 TEST(Network, OptionOverridesTheOperatingSystem) {
-  EXPECT_TRUE(Network::ApplyOption("none"));
-  EXPECT_EQ(Network::Reachability(), NetworkReachability::NotReachable);
-  EXPECT_TRUE(Network::ApplyOption("carrier"));
-  EXPECT_EQ(Network::Reachability(), NetworkReachability::ViaCarrierDataNetwork);
-  EXPECT_TRUE(Network::ApplyOption("local"));
-  EXPECT_EQ(Network::Reachability(), NetworkReachability::ViaLocalAreaNetwork);
-  EXPECT_FALSE(Network::ApplyOption("wifi"));
-  EXPECT_EQ(Network::Reachability(), NetworkReachability::ViaLocalAreaNetwork);
-  EXPECT_TRUE(Network::ApplyOption("auto"));
-  EXPECT_FALSE(Network::Override().has_value());
-  EXPECT_EQ(Network::Reachability(), Network::ReadFromSysfs("/sys/class/net"));
+  Device device;
+  EXPECT_TRUE(Network::ApplyOption(device, "none"));
+  EXPECT_EQ(Network::Reachability(device), NetworkReachability::NotReachable);
+  EXPECT_TRUE(Network::ApplyOption(device, "carrier"));
+  EXPECT_EQ(Network::Reachability(device), NetworkReachability::ViaCarrierDataNetwork);
+  EXPECT_TRUE(Network::ApplyOption(device, "local"));
+  EXPECT_EQ(Network::Reachability(device), NetworkReachability::ViaLocalAreaNetwork);
+  EXPECT_FALSE(Network::ApplyOption(device, "wifi"));
+  EXPECT_EQ(Network::Reachability(device), NetworkReachability::ViaLocalAreaNetwork);
+  EXPECT_TRUE(Network::ApplyOption(device, "auto"));
+  EXPECT_FALSE(device.NetworkOverride().has_value());
+  EXPECT_EQ(Network::Reachability(device), Network::ReadFromSysfs("/sys/class/net"));
 }
 
 TEST(SystemInfo, MemoryFromMeminfoAndOverride) {
@@ -88,11 +88,12 @@ TEST(SystemInfo, MemoryFromMeminfoAndOverride) {
   EXPECT_EQ(SystemInfo::ReadMeminfoMb((dir.path / "bad").string()), -1);
   EXPECT_EQ(SystemInfo::ReadMeminfoMb((dir.path / "missing").string()), -1);
 
-  EXPECT_GT(SystemInfo::MemoryMb(), 0);
-  SystemInfo::SetMemoryOverrideMb(3000);
-  EXPECT_EQ(SystemInfo::MemoryMb(), 3000);
-  SystemInfo::SetMemoryOverrideMb(0);
-  EXPECT_NE(SystemInfo::MemoryMb(), 0);
+  Device device;
+  EXPECT_GT(SystemInfo::MemoryMb(device), 0);
+  device.SetMemoryOverrideMb(3000);
+  EXPECT_EQ(SystemInfo::MemoryMb(device), 3000);
+  device.SetMemoryOverrideMb(0);
+  EXPECT_EQ(SystemInfo::MemoryMb(device), SystemInfo::MeasuredMemoryMb());
 }
 
 TEST(SafeAreaOption, ParsesFourNumbersOrRefuses) {
@@ -121,19 +122,20 @@ TEST(SafeAreaOption, ParsesFourNumbersOrRefuses) {
 }
 
 TEST(SafeAreaOption, ApplySetsAndClearsTheScreenOverride) {
-  Screen::SetSize(1280, 720);
-  ASSERT_TRUE(SafeAreaOption::Apply("100,0,1080,700"));
-  EXPECT_EQ(Screen::SafeArea(), (ScreenRect{100, 0, 1080, 700}));
-  EXPECT_FALSE(SafeAreaOption::Apply("oops"));
-  EXPECT_EQ(Screen::SafeArea(), (ScreenRect{100, 0, 1080, 700}));
-  ASSERT_TRUE(SafeAreaOption::Apply(""));
-  EXPECT_EQ(Screen::SafeArea(), (ScreenRect{0, 0, 1280, 720}));
+  Device device;
+  device.SetScreenSize(1280, 720);
+  ASSERT_TRUE(SafeAreaOption::Apply(device, "100,0,1080,700"));
+  EXPECT_EQ(device.SafeArea(), (ScreenRect{100, 0, 1080, 700}));
+  EXPECT_FALSE(SafeAreaOption::Apply(device, "oops"));
+  EXPECT_EQ(device.SafeArea(), (ScreenRect{100, 0, 1080, 700}));
+  ASSERT_TRUE(SafeAreaOption::Apply(device, ""));
+  EXPECT_EQ(device.SafeArea(), (ScreenRect{0, 0, 1280, 720}));
 }
 
-TEST(QualitySettings, LevelsLowestFirstAndChangeTogether) {
-  const auto names = QualitySettings::Names();
+TEST(QualityLevels, LowestFirstAndChangeTogether) {
+  const auto names = Device::QualityNames();
   ASSERT_EQ(names, (std::vector<std::string>{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}));
-  const auto& levels = QualitySettings::Levels();
+  const auto& levels = Device::QualityLevels();
   for (size_t i = 1; i < levels.size(); ++i) {
     EXPECT_GE(levels[i].renderScale, levels[i - 1].renderScale) << levels[i].name;
     EXPECT_GE(levels[i].antiAliasing, levels[i - 1].antiAliasing) << levels[i].name;
@@ -142,25 +144,30 @@ TEST(QualitySettings, LevelsLowestFirstAndChangeTogether) {
   EXPECT_FALSE(levels.front().shadows);
   EXPECT_TRUE(levels.back().shadows);
 
-  QualitySettings::SetLevel(0, true);
-  EXPECT_EQ(QualitySettings::CurrentLevel(), 0);
-  EXPECT_EQ(QualitySettings::Current().name, "Very Low");
-  QualitySettings::SetLevel(99, true);
-  EXPECT_EQ(QualitySettings::CurrentLevel(), static_cast<int>(levels.size()) - 1);
-  QualitySettings::SetLevel(-3, true);
-  EXPECT_EQ(QualitySettings::CurrentLevel(), 0);
+  Device device;
+  device.SetQualityLevel(0, true);
+  EXPECT_EQ(device.QualityLevelIndex(), 0);
+  EXPECT_EQ(device.Quality().name, "Very Low");
+  device.SetQualityLevel(99, true);
+  EXPECT_EQ(device.QualityLevelIndex(), static_cast<int>(levels.size()) - 1);
+  device.SetQualityLevel(-3, true);
+  EXPECT_EQ(device.QualityLevelIndex(), 0);
+  // Options out of range are clamped the same way.
+  DeviceOptions o;
+  o.qualityLevel = 42;
+  EXPECT_EQ(Device(o).QualityLevelIndex(), static_cast<int>(levels.size()) - 1);
 }
 
-TEST(QualitySettings, CheapChangeDefersAntiAliasingUntilApplied) {
-  QualitySettings::SetLevel(0, true);
-  QualitySettings::SetLevel(5, false);
-  QualityLevel now = QualitySettings::Current();
+TEST(QualityLevels, CheapChangeDefersAntiAliasingUntilApplied) {
+  Device device;
+  device.SetQualityLevel(0, true);
+  device.SetQualityLevel(5, false);
+  QualityLevel now = device.Quality();
   EXPECT_EQ(now.name, "Ultra");
   EXPECT_TRUE(now.shadows);
   EXPECT_EQ(now.antiAliasing, 0);
-  QualitySettings::SetLevel(5, true);
-  EXPECT_EQ(QualitySettings::Current().antiAliasing, QualitySettings::Levels()[5].antiAliasing);
-  QualitySettings::SetLevel(3, true);
+  device.SetQualityLevel(5, true);
+  EXPECT_EQ(device.Quality().antiAliasing, Device::QualityLevels()[5].antiAliasing);
 }
 
 TEST(Application, QuitAndTargetFrameRateReachTheWorld) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_system.h"
@@ -19,7 +18,6 @@ class SdlInputTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << SDL_GetError();
-    Screen::SetSize(1280, 720);
     WorldOptions o;
     o.headless = false;
     world_ = std::make_unique<World>(o);
@@ -30,7 +28,6 @@ class SdlInputTest : public ::testing::Test {
   void TearDown() override {
     world_.reset();
     SDL_Quit();
-    Screen::SetSize(1280, 720);
   }
   static void Key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -69,13 +66,13 @@ TEST_F(SdlInputTest, KeysMouseFingersAndQuitArriveAsTheGameSeesThem) {
   f.tfinger.y = 0.25f;
   SDL_PushEvent(&f);
   Step();
-  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::F));
-  EXPECT_TRUE(Input::GetKey(Platform::Key::LeftControl));
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  EXPECT_EQ(Input::MousePosition(), (Vec2{100, 700}));
-  EXPECT_EQ(Input::MouseDelta(), (Vec2{5, -3}));
-  ASSERT_EQ(Input::TouchCount(), 1);
-  Touch t = Input::GetTouch(0);
+  EXPECT_TRUE(Input::GetKeyDown(*world_, Platform::Key::F));
+  EXPECT_TRUE(Input::GetKey(*world_, Platform::Key::LeftControl));
+  EXPECT_TRUE(Input::GetMouseButtonDown(*world_, 0));
+  EXPECT_EQ(Input::MousePosition(*world_), (Vec2{100, 700}));
+  EXPECT_EQ(Input::MouseDelta(*world_), (Vec2{5, -3}));
+  ASSERT_EQ(Input::TouchCount(*world_), 1);
+  Touch t = Input::GetTouch(*world_, 0);
   EXPECT_EQ(t.fingerId, 0);
   EXPECT_EQ(t.phase, TouchPhase::Began);
   EXPECT_EQ(t.position, (Vec2{960, 540}));
@@ -90,10 +87,10 @@ TEST_F(SdlInputTest, KeysMouseFingersAndQuitArriveAsTheGameSeesThem) {
   f.tfinger.x = 0.8f;
   SDL_PushEvent(&f);
   Step();
-  EXPECT_FALSE(Input::GetKeyDown(Platform::Key::F));
-  EXPECT_TRUE(Input::GetKey(Platform::Key::F));
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-  EXPECT_NEAR(Input::GetTouch(0).deltaPosition.x, 64, 1e-3);
+  EXPECT_FALSE(Input::GetKeyDown(*world_, Platform::Key::F));
+  EXPECT_TRUE(Input::GetKey(*world_, Platform::Key::F));
+  EXPECT_EQ(Input::GetTouch(*world_, 0).phase, TouchPhase::Moved);
+  EXPECT_NEAR(Input::GetTouch(*world_, 0).deltaPosition.x, 64, 1e-3);
   Key(SDL_SCANCODE_F, false);
   f.type = SDL_FINGERUP;
   SDL_PushEvent(&f);
@@ -104,9 +101,9 @@ TEST_F(SdlInputTest, KeysMouseFingersAndQuitArriveAsTheGameSeesThem) {
   resize.window.data2 = 600;
   SDL_PushEvent(&resize);
   Step();
-  EXPECT_TRUE(Input::GetKeyUp(Platform::Key::F));
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_EQ(Screen::Width(), 800);
+  EXPECT_TRUE(Input::GetKeyUp(*world_, Platform::Key::F));
+  EXPECT_EQ(Input::GetTouch(*world_, 0).phase, TouchPhase::Ended);
+  EXPECT_EQ(world_->GetDevice().ScreenWidth(), 800);
   EXPECT_FALSE(world_->QuitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -120,8 +117,8 @@ TEST_F(SdlInputTest, AReplayIgnoresTheDevicesButNotTheWindow) {
   ASSERT_TRUE(input_->SetReplayText("{\"frame\": 0, \"hold\": \"G\"}\n", "s", error)) << error;
   Key(SDL_SCANCODE_F, true);
   Step();
-  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::G));
-  EXPECT_FALSE(Input::GetKey(Platform::Key::F));
+  EXPECT_TRUE(Input::GetKeyDown(*world_, Platform::Key::G));
+  EXPECT_FALSE(Input::GetKey(*world_, Platform::Key::F));
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
@@ -146,16 +143,16 @@ TEST_F(SdlInputTest, ControllerDrivesTheSameAxesAndKeys) {
   axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
   Step();
   // The shipped mapping: X is the action key F, the right trigger fires (mouse button 0).
-  EXPECT_TRUE(Input::GetKeyDown(Platform::Key::F));
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+  EXPECT_TRUE(Input::GetKeyDown(*world_, Platform::Key::F));
+  EXPECT_TRUE(Input::GetMouseButtonDown(*world_, 0));
+  EXPECT_FLOAT_EQ(Input::GetAxis(*world_, "Vertical"), 1.0f);
+  EXPECT_EQ(Input::GetAxis(*world_, "Horizontal"), 0.0f);
   x.type = SDL_CONTROLLERBUTTONUP;
   SDL_PushEvent(&x);
   axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000);
   Step();
-  EXPECT_TRUE(Input::GetKeyUp(Platform::Key::F));
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyUp(*world_, Platform::Key::F));
+  EXPECT_TRUE(Input::GetMouseButtonUp(*world_, 0));
   // The stick stays where it was until it moves.
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis(*world_, "Vertical"), 1.0f);
 }

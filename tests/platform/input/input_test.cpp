@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_script.h"
@@ -76,7 +75,7 @@ std::vector<bool> HeldFrames(const std::string& script, Key key, int frames) {
   std::vector<bool> held;
   for (int i = 0; i < frames; ++i) {
     world.Step(kDt);
-    held.push_back(Input::GetKey(key));
+    held.push_back(Input::GetKey(world, key));
   }
   return held;
 }
@@ -233,12 +232,30 @@ TEST(InputReplayTest, HeaderSetsScreenAndScheme) {
   InputSystem& in = MakeInput(world);
   std::string error;
   ASSERT_TRUE(in.SetReplayText("{\"inputScript\": 1, \"screen\": [800, 480], \"mobile\": true}\n", "s", error));
-  EXPECT_EQ(Screen::Width(), 800);
-  EXPECT_EQ(Screen::Height(), 480);
+  EXPECT_EQ(world.GetDevice().ScreenWidth(), 800);
+  EXPECT_EQ(world.GetDevice().ScreenHeight(), 480);
   EXPECT_TRUE(in.Mobile());
-  Screen::SetSize(1280, 720);
   EXPECT_FALSE(in.SetReplayFile("/nonexistent/replay.txt", error));
   EXPECT_NE(error.find("/nonexistent/replay.txt"), std::string::npos);
+}
+
+TEST(InputReplayTest, EachWorldReadsItsOwnInput) {
+  World a(WorldOptions{}), b(WorldOptions{}), none(WorldOptions{});
+  InputSystem& inA = MakeInput(a);
+  InputSystem& inB = MakeInput(b);
+  std::string error;
+  ASSERT_TRUE(inA.SetReplayText("{\"inputScript\": 1, \"screen\": [800, 480]}\n{\"frame\": 0, \"hold\": \"F\"}\n", "a", error));
+  ASSERT_TRUE(inB.SetReplayText("{\"frame\": 0, \"hold\": \"G\"}\n", "b", error));
+  a.Step(kDt);
+  b.Step(kDt);
+  none.Step(kDt);
+  EXPECT_TRUE(Input::GetKey(a, Key::F));
+  EXPECT_FALSE(Input::GetKey(a, Key::G));
+  EXPECT_TRUE(Input::GetKey(b, Key::G));
+  EXPECT_FALSE(Input::GetKey(b, Key::F));
+  EXPECT_FALSE(Input::GetKey(none, Key::F)) << "a world without input reads as idle";
+  EXPECT_EQ(a.GetDevice().ScreenWidth(), 800);
+  EXPECT_EQ(b.GetDevice().ScreenWidth(), 1280);
 }
 
 TEST(InputAxesTest, KeyAxesSmoothWithSensitivityGravityAndSnap) {
@@ -254,8 +271,8 @@ TEST(InputAxesTest, KeyAxesSmoothWithSensitivityGravityAndSnap) {
   std::vector<float> h, raw;
   for (int i = 0; i < 40; ++i) {
     world.Step(kDt);
-    h.push_back(Input::GetAxis("Horizontal"));
-    raw.push_back(Input::GetAxisRaw("Horizontal"));
+    h.push_back(Input::GetAxis(world, "Horizontal"));
+    raw.push_back(Input::GetAxisRaw(world, "Horizontal"));
   }
   EXPECT_NEAR(h[0], 0.05f, 1e-5);
   EXPECT_NEAR(h[9], 0.5f, 1e-5);
@@ -280,20 +297,20 @@ TEST(InputAxesTest, MouseControllerAndOverrides) {
 )",
                                  "s", error));
   world.Step(kDt);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.2f);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -0.4f);
+  EXPECT_FLOAT_EQ(Input::GetAxis(world, "Mouse X"), 1.2f);
+  EXPECT_FLOAT_EQ(Input::GetAxis(world, "Mouse Y"), -0.4f);
   // Inside the dead zone a stick reads 0; outside it is rescaled from the zone's edge.
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
-  EXPECT_NEAR(Input::GetAxis("Vertical"), 0.5f, 1e-4);
+  EXPECT_EQ(Input::GetAxis(world, "Horizontal"), 0.0f);
+  EXPECT_NEAR(Input::GetAxis(world, "Vertical"), 0.5f, 1e-4);
   world.Step(kDt);
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.25f);
-  EXPECT_EQ(Input::GetAxisRaw("Mouse Y"), 2.0f);
-  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_EQ(Input::GetAxis(world, "Horizontal"), 0.25f);
+  EXPECT_EQ(Input::GetAxisRaw(world, "Mouse Y"), 2.0f);
+  EXPECT_EQ(Input::GetAxis(world, "Mouse X"), 0.0f);
   // Sticks keep their value until they move; the largest of same-named axes wins.
   world.Step(kDt);
-  EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
-  EXPECT_NEAR(Input::GetAxis("Vertical"), 0.5f, 1e-4);
-  EXPECT_EQ(Input::GetAxis("No Such Axis"), 0.0f);
+  EXPECT_EQ(Input::GetAxis(world, "Horizontal"), -1.0f);
+  EXPECT_NEAR(Input::GetAxis(world, "Vertical"), 0.5f, 1e-4);
+  EXPECT_EQ(Input::GetAxis(world, "No Such Axis"), 0.0f);
 }
 
 TEST(InputAxesTest, ShippedFileLoadsAndBadFilesAreRefused) {
@@ -359,14 +376,14 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
     float vertical = 0;
     for (int i = 0; i < 151; ++i) {
       world.Step(kDt);
-      held += Input::GetKey(Key::W);
-      if (Input::GetAxis("Mouse X") == 0.6f) ++turning;
-      if (i == 119) vertical = Input::GetAxis("Vertical");
+      held += Input::GetKey(world, Key::W);
+      if (Input::GetAxis(world, "Mouse X") == 0.6f) ++turning;
+      if (i == 119) vertical = Input::GetAxis(world, "Vertical");
     }
     EXPECT_EQ(held, 120);
     EXPECT_EQ(turning, 120);
     EXPECT_EQ(vertical, 1.0f);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(Input::GetAxis(world, "Vertical"), 0.0f);
     EXPECT_TRUE(in.ReplayFinished());
   }
   {
@@ -381,8 +398,8 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
     int moved = 0, stationary = 0;
     for (int i = 0; i < 62; ++i) {
       world.Step(kDt);
-      for (int t = 0; t < Input::TouchCount(); ++t) {
-        Touch touch = Input::GetTouch(t);
+      for (int t = 0; t < Input::TouchCount(world); ++t) {
+        Touch touch = Input::GetTouch(world, t);
         if (touch.fingerId == 0) {
           if (touch.phase == TouchPhase::Began) {
             EXPECT_GT(touch.position.x, 640);
@@ -398,6 +415,6 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
     EXPECT_EQ(moved, 45);
     EXPECT_EQ(stationary, 10);
     EXPECT_EQ(look, (Vec2{8 * 30 - 6 * 15, 2 * 30}));
-    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_EQ(Input::TouchCount(world), 0);
   }
 }

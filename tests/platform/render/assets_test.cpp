@@ -12,14 +12,15 @@ namespace {
 using namespace Platform;
 
 TEST(TextureLibrary, EveryTextureIsGeneratedWithDetail) {
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
   for (const char* name : {"wood", "plaster", "tiles", "metal", "rust", "wallpaper", "fabric"})
     EXPECT_TRUE(TextureLibrary::Exists(name)) << name;
   for (const std::string& name : TextureLibrary::Names()) {
-    const Bitmap* b = TextureLibrary::Find(name);
+    const Bitmap* b = TextureLibrary::Find(assets, name);
     ASSERT_NE(b, nullptr) << name;
     ASSERT_EQ(b->width, 256) << name;
     ASSERT_EQ(b->rgba.size(), 256u * 256u * 4u) << name;
-    EXPECT_EQ(TextureLibrary::Find(name), b) << "generated once";
+    EXPECT_EQ(TextureLibrary::Find(assets, name), b) << "generated once";
     double sum = 0, sq = 0;
     for (size_t i = 0; i < b->rgba.size(); i += 4) {
       const double l = (b->rgba[i] + b->rgba[i + 1] + b->rgba[i + 2]) / 3.0;
@@ -35,9 +36,9 @@ TEST(TextureLibrary, EveryTextureIsGeneratedWithDetail) {
       EXPECT_GT(mean, 10.0) << name << " is black";
     }
   }
-  EXPECT_EQ(TextureLibrary::Find("nope"), nullptr);
+  EXPECT_EQ(TextureLibrary::Find(assets, "nope"), nullptr);
   // The two lock displays differ: that is the whole point of swapping them.
-  EXPECT_NE(TextureLibrary::Find("display_locked")->rgba, TextureLibrary::Find("display_unlocked")->rgba);
+  EXPECT_NE(TextureLibrary::Find(assets, "display_locked")->rgba, TextureLibrary::Find(assets, "display_unlocked")->rgba);
 }
 
 TEST(MaterialLibrary, ParsesFieldsAndRefusesMistakes) {
@@ -61,13 +62,13 @@ TEST(MaterialLibrary, ParsesFieldsAndRefusesMistakes) {
     EXPECT_FALSE(error.empty()) << b;
   }
 
-  const std::string root = AssetDatabase::DefaultRoot();
-  const Material* floor = MaterialLibrary::Find("Wood_Floor", root);
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
+  const Material* floor = MaterialLibrary::Find(assets, "Wood_Floor");
   ASSERT_NE(floor, nullptr);
   EXPECT_EQ(floor->texture, "wood");
-  EXPECT_EQ(MaterialLibrary::Find("Wood_Floor", root), floor);
-  EXPECT_NE(MaterialLibrary::Find("Default", ""), nullptr);
-  EXPECT_EQ(MaterialLibrary::Find("Missing_Material", root, &error), nullptr);
+  EXPECT_EQ(MaterialLibrary::Find(assets, "Wood_Floor"), floor);
+  EXPECT_NE(MaterialLibrary::Find(assets, "Default"), nullptr);
+  EXPECT_EQ(MaterialLibrary::Find(assets, "Missing_Material", &error), nullptr);
   EXPECT_NE(error.find("Missing_Material"), std::string::npos);
 }
 

@@ -10,8 +10,6 @@
 #include "platform/core/entity.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
-#include "platform/device/quality_settings.h"
-#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
@@ -46,7 +44,6 @@ class GlRenderTest : public ::testing::Test {
   void SetUp() override {
     if (!context_) GTEST_SKIP() << "no offscreen OpenGL: " << skipReason_;
     RegisterRenderTypes(TypeRegistry::Global());
-    QualitySettings::SetLevel(2, true);
   }
   void TearDown() override {
     if (renderer_) renderer_->ReleaseGl();
@@ -54,7 +51,9 @@ class GlRenderTest : public ::testing::Test {
   }
 
   RenderSystem& Load(const std::string& json) {
-    world_ = std::make_unique<World>(WorldOptions{});
+    WorldOptions options;
+    options.device.qualityLevel = 2;
+    world_ = std::make_unique<World>(options);
     EXPECT_TRUE(world_->LoadSceneFromText(json, "fixture")) << world_->LastError();
     renderer_ = &world_->GetOrAddSystem<RenderSystem>();
     std::string error;
@@ -219,21 +218,20 @@ TEST_F(GlRenderTest, SecondCameraDrawsOverTheFirst) {
 
 TEST_F(GlRenderTest, QualityLevelsChangeScaleShadowsAndSamples) {
   Load(kLitBox);
-  QualitySettings::SetLevel(0, true);
+  world_->GetDevice().SetQualityLevel(0, true);
   Draw();
   ASSERT_NE(renderer_->Stats(), nullptr);
   EXPECT_EQ(renderer_->Stats()->sceneWidth, kW / 2);
   EXPECT_FALSE(renderer_->Stats()->shadows);
   // Shadows need a caster.
   world_->GetScene().FindByName("Sun")->GetComponent<Light>()->shadows = true;
-  const int top = static_cast<int>(QualitySettings::Levels().size()) - 1;
-  QualitySettings::SetLevel(top, true);
+  const int top = static_cast<int>(Device::QualityLevels().size()) - 1;
+  world_->GetDevice().SetQualityLevel(top, true);
   Bitmap img = Draw();
   EXPECT_EQ(renderer_->Stats()->sceneWidth, kW);
   EXPECT_TRUE(renderer_->Stats()->shadows);
   EXPECT_GT(renderer_->Stats()->samples, 0);
   EXPECT_EQ(img.width, kW);
-  QualitySettings::SetLevel(2, true);
 }
 
 TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
@@ -245,7 +243,7 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
     {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]}
     ]})";
   Load(scene);
-  QualitySettings::SetLevel(3, true);
+  world_->GetDevice().SetQualityLevel(3, true);
   Bitmap img = Draw();
   const Camera* cam = Camera::Main(*world_);
   const Vec3 under = cam->WorldToScreenPoint({0, 0, -0.2f}, kW, kH);
@@ -261,7 +259,7 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   EXPECT_LT(At(img, static_cast<int>(open.x), static_cast<int>(open.y))[1], sunny - 80) << "moved shadow missing";
   world_->GetScene().FindByName("Roof")->GetTransform().SetPosition({0, 1.5f, 0});
   img = Draw();
-  QualitySettings::SetLevel(2, true);
+  world_->GetDevice().SetQualityLevel(2, true);
   img = Draw();
   const int unshaded = At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1];
   EXPECT_GT(unshaded, sunny - 20) << "shadows must be off on the lower levels";
@@ -380,7 +378,7 @@ TEST_F(GlRenderTest, ParticleBillboardsFaceTheCamera) {
   FrameInput f;
   f.width = kW;
   f.height = kH;
-  f.quality = QualitySettings::Levels()[2];
+  f.quality = Device::QualityLevels()[2];
   f.settings.skyColor = Color::Black();
   CameraItem cam;
   cam.projection = Mat4::Perspective(60, static_cast<float>(kW) / kH, 0.1f, 50);
@@ -411,7 +409,7 @@ TEST_F(GlRenderTest, F3TogglesTheGuideViewInWindowedRuns) {
   renderer_ = &world_->GetOrAddSystem<RenderSystem>();
   std::string error;
   ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
-  Screen::SetSize(kW, kH);
+  world_->GetDevice().SetScreenSize(kW, kH);
   auto press = [&](Key k) {
     InputFrame f;
     f.down.set(static_cast<size_t>(k));
@@ -431,7 +429,6 @@ TEST_F(GlRenderTest, F3TogglesTheGuideViewInWindowedRuns) {
   EXPECT_TRUE(renderer_->GuidesVisible()) << "a held or idle key must not toggle again";
   press(Key::F3);
   EXPECT_FALSE(renderer_->GuidesVisible());
-  Screen::SetSize(1280, 720);
 }
 
 }  // namespace

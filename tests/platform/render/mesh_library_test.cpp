@@ -135,7 +135,7 @@ TEST(MeshLibrary, RendererIsTheMeshProviderOfItsEntity) {
   ASSERT_NE(table->GetMeshData(), nullptr);
   EXPECT_EQ(table->GetMeshData()->TriangleCount(), 5u * 12u);
   auto* ball = world.GetScene().FindById(2)->GetComponent<MeshRenderer>();
-  EXPECT_EQ(ball->GetMeshData(), MeshLibrary::Find("Sphere", ""));
+  EXPECT_EQ(ball->GetMeshData(), MeshLibrary::Find(world.Assets(), "Sphere"));
   // Changing the field is seen by the next reader (physics rebuilds on the new data).
   ball->mesh.name = "Box";
   EXPECT_EQ(ball->GetMeshData()->TriangleCount(), 12u);

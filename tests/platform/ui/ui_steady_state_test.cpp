@@ -8,7 +8,6 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
@@ -43,7 +42,6 @@ TEST(UiSteadyStateTest, LayoutAndInputPollingDoNotAllocate) {
   GTEST_SKIP() << "allocation counting needs the plain allocator";
 #endif
   RegisterUiTypes(TypeRegistry::Global());
-  Screen::SetSize(1280, 720);
   World world(WorldOptions{});
   InputSystem& input = world.GetOrAddSystem<InputSystem>();
   // A finger holds the joystick and another drags; the mouse presses the slider.

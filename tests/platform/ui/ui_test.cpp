@@ -9,7 +9,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
-#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -60,11 +59,9 @@ class UiTest : public ::testing::Test {
     RegisterUiTypes(TypeRegistry::Global());
     TypeRegistry::Global().RegisterComponent<PointerLog>("Test_PointerLog");
     TypeRegistry::Global().RegisterComponent<ClickOnly>("Test_ClickOnly");
-    Screen::SetSize(1280, 720);
     Events().clear();
     input_ = &world_.GetOrAddSystem<InputSystem>();
   }
-  void TearDown() override { Screen::SetSize(1280, 720); }
 
   void Load(const std::string& entities, Vec2 reference = {1280, 720}) {
     std::string text = R"({"scene": "UiFixture", "entities": [
@@ -247,17 +244,17 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameElement) {
   Events().clear();
   Named("A")->SetActive(false);
   Mouse(a, true, false);
-  EXPECT_FALSE(UiSystem::PointerOverUi(-1));
+  EXPECT_FALSE(UiSystem::PointerOverUi(world_, -1));
   Mouse(a, false, true);
   EXPECT_TRUE(Events().empty());
   Mouse(b, false, false);
-  EXPECT_TRUE(UiSystem::PointerOverUi(-1));
+  EXPECT_TRUE(UiSystem::PointerOverUi(world_, -1));
 }
 
 TEST_F(UiTest, TouchesArePointersWithTheirFingerId) {
   Load(Rect("A", R"("sizeDelta": [100, 100])", 1, 2, kImage + R"(, {"type": "Test_PointerLog", "fields": {"label": "A"}})"));
   Finger(3, TouchEvent::Kind::Began, {640, 360});
-  EXPECT_TRUE(UiSystem::PointerOverUi(3));
+  EXPECT_TRUE(UiSystem::PointerOverUi(world_, 3));
   Finger(3, TouchEvent::Kind::MoveTo, {650, 370});
   Finger(3, TouchEvent::Kind::Ended, {650, 370});
   EXPECT_EQ(Events(), (std::vector<std::string>{"down A 3", "up A 3", "click A 3"}));
@@ -469,7 +466,7 @@ TEST_F(UiTest, DestroyedElementsDropOutOfEvents) {
   world_.Step(1.0f / 60);
   Mouse({940, 310}, true, true);
   EXPECT_EQ(Ui().Raycast({940, 310}), nullptr);
-  EXPECT_FALSE(UiSystem::PointerOverUi(-1));
+  EXPECT_FALSE(UiSystem::PointerOverUi(world_, -1));
 }
 
 TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
