@@ -142,7 +142,8 @@ TEST(SoundSynth, StringPartialsAreStretchedStruckAndDieAwayFromTheTop) {
 // Each piano note: a struck, decaying tone with a full set of partials over its fundamental
 // (not a bare sine), whose upper partials die first.
 TEST(GameSounds, PianoNotesRingLikeAStruckString) {
-  AudioClipLibrary& lib = AudioClipLibrary::ForAssets(AssetDatabase::DefaultRoot());
+  AssetDatabase assets(AssetDatabase::DefaultRoot());
+  const AudioClipLibrary& lib = AudioClipLibrary::Of(assets);
   const struct {
     const char* name;
     double f;
