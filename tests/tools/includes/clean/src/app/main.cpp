@@ -1,0 +1,3 @@
+#include "game/enemy/enemy.cpp"
+#include "game/shared/state.h"
+#include <map>
