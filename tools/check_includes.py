@@ -153,10 +153,13 @@ def check(root):
     links = read_links(root)
     used = {}  # platform area -> areas it includes
     game_edges = {}  # subsystem -> {subsystem: [(file, line)]}
+    areas = set()  # platform areas with files
     for rel, line, quoted, inc in scan(root):
         here = area_of(rel)
         if here is None:
             continue
+        if here[0] == "platform" and here[1]:
+            areas.add(here[1])
         where = f"{rel}:{line}"
         project = quoted and inc.startswith(("platform/", "game/", "app/"))
         if not project:
@@ -188,6 +191,8 @@ def check(root):
                 game_edges.setdefault(here[1], {}).setdefault(there[1], []).append(where)
 
     # The links in CMakeLists.txt say what the includes say.
+    for name in sorted(areas - set(links)):
+        faults.append(f"src/platform/{name}/: no hx_area({name} ...) line in CMakeLists.txt")
     for name in sorted(links):
         deps, line = links[name]
         inc = used.get(name, set())
