@@ -9,8 +9,8 @@ Rules, for every file under src/:
   - a platform area includes only areas it links (its hx_area(... DEPS ...) in CMakeLists.txt,
     followed through), and every area it links is one it includes (no stale links, no missing ones).
   - src/platform/ never includes src/game/ or src/app/; src/game/ never includes src/app/.
-  - only src/platform/ includes a header outside the C++ standard library (a third-party or
-    system header); src/game/ and src/app/ use the platform for that.
+  - only src/platform/ includes a third-party header (one that is neither the C++ standard
+    library nor the operating system's); src/game/ and src/app/ use the platform for that.
   - the game's subsystems (src/game/<subsystem>/) do not include each other in a cycle.
 Each fault is printed as one line, "file:line: what is wrong"; the exit status is 1 if any.
 """
@@ -36,6 +36,14 @@ typeindex typeinfo unordered_map unordered_set utility valarray variant vector v
 assert.h ctype.h errno.h float.h inttypes.h limits.h math.h stddef.h stdint.h stdio.h stdlib.h
 string.h time.h
 """.split())
+# The operating system's own headers (POSIX); not third-party, though the platform wraps most.
+OS_HEADERS = set("""
+dirent.h dlfcn.h fcntl.h link.h poll.h pthread.h sched.h signal.h spawn.h termios.h unistd.h
+""".split())
+
+
+def third_party(inc):
+    return inc not in STD_HEADERS and inc not in OS_HEADERS and not inc.startswith("sys/")
 
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".c")
 
@@ -164,8 +172,8 @@ def check(root):
         project = quoted and inc.startswith(("platform/", "game/", "app/"))
         if not project:
             local = quoted and os.path.exists(os.path.join(root, os.path.dirname(rel), inc))
-            if not local and inc not in STD_HEADERS and here[0] != "platform":
-                faults.append(f"{where}: <{inc}> is a third-party or system header; only src/platform/ includes those")
+            if not local and third_party(inc) and here[0] != "platform":
+                faults.append(f"{where}: <{inc}> is a third-party header; only src/platform/ includes those")
             continue
         there = area_of("src/" + inc)
         if there is None or there == here:
