@@ -38,8 +38,8 @@ bool PassesThrough(const btCollisionObject* o, const btCollisionObject* self, co
 
 // Closest sweep hit, skipping the character itself, triggers and surfaces it moves away from.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const Entity* owner)
-      : ClosestConvexResultCallback(from, to), self(self), owner(owner), dir((to - from).normalized()) {
+  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* selfObj, const Entity* ownerEnt)
+      : ClosestConvexResultCallback(from, to), self(selfObj), owner(ownerEnt), dir((to - from).normalized()) {
     m_collisionFilterGroup = kGroupDynamic;
     m_collisionFilterMask = -1;
   }
