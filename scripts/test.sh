@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both builds.
+# Checks the includes and runs the tools' tests, then builds everything twice (plain, and with
+# AddressSanitizer + UndefinedBehaviorSanitizer), checks that the committed level is what
+# tools/make_level.py makes, and runs every test in both builds.
+# JOBS sets the parallelism of builds and test runs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
-jobs="$(nproc)"
+python3 "$root/tools/check_includes.py" --self-test
+python3 "$root/tools/check_includes.py"
+python3 -m unittest discover -s "$root/tests/tools" -p "*_test.py"
+
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs"
 bash "$root/scripts/build.sh" "$root/build/test" RelWithDebInfo
+# After the build: a level step may use the built tools.
+python3 "$root/tools/make_level.py" --check
 (cd "$root/build/test" && ctest --output-on-failure -j "$jobs")
 
 bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON

@@ -1,10 +1,22 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/01_Level.json: the graybox house.
+"""Makes assets/scenes/01_Level.json, the graybox house, and the item templates it spawns.
 
 The house is described here as rooms, walls with doorways, doors, cabinets, lamps, patrol
-and spawn points; run this after changing it and commit the JSON it writes. Designers may
-also edit the JSON by hand; this script is the quick way to move walls around.
+and spawn points. The JSON is generated: change this script (or a content module) and run it
+with --write, then commit what it wrote; CI runs --check.
+
+  make_level.py --write   write the level and the item templates
+  make_level.py --check   compare them with the files on disk; exit 1 with a summary if they differ
+
+Content modules: every tools/level/*.py that defines add_content(level) is imported, in sorted
+order of file name, and called after the house and its cast are built. `level` (a Level) gives
+the ids of the house, its doors, the player and the enemy, a lookup of entities by name or id,
+and the builders of this script (level.ent, level.solid, level.renderer, ...); what a module
+adds gets the next ids, so the ids of everything before it stay as they are.
 """
+import argparse
+import difflib
+import importlib.util
 import json
 import math
 import os
@@ -181,8 +193,9 @@ ITEM_LOOK = {"Saw": ((0.7, 0.08, 0.15), "metal"), "Crowbar": ((0.08, 0.08, 0.7),
              "Shotgun": ((0.1, 0.12, 0.9), "gun"), "lever": ((0.06, 0.06, 0.5), "metal")}
 
 
-def write_item_templates():
-    """One template per item, named exactly as the item."""
+def item_templates():
+    """One template per item, named exactly as the item: {file path: text}."""
+    out = {}
     names = sorted({n for group in ITEMS.values() for n in group[0]})
     for name in names:
         size, material = ITEM_LOOK.get(name, ((0.18, 0.1, 0.14), "item"))
@@ -194,10 +207,8 @@ def write_item_templates():
             ]}, {
             "id": 2, "name": "Model", "parent": 1, "position": [0, size[1] / 2, 0], "scale": list(size),
             "components": [renderer("Box", material)]}]}
-        path = os.path.join(ROOT, "assets", "templates", name + ".json")
-        with open(path, "w") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
+        out[os.path.join("assets", "templates", name + ".json")] = json.dumps(doc, indent=1) + "\n"
+    return out
 
 
 def cast(house, doors):
@@ -375,7 +386,7 @@ def build_ui():
     return ui
 
 
-def write():
+def level_text():
     doc = {
         "scene": "01_Level",
         "settings": {
@@ -386,10 +397,7 @@ def write():
         },
         "entities": entities,
     }
-    with open(OUT, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-    print(f"wrote {OUT}: {len(entities)} entities")
+    return json.dumps(doc, indent=1) + "\n"
 
 
 def build():
@@ -495,11 +503,135 @@ def furniture(parent):
     solid("Car", (6.4, 0.7, -3.6), (2.0, 1.4, 3.8), "rust", parent, layer="Default")
     cabinet("Kitchen Cabinet", (-4.4, 0, 7.55), 180, parent)
     cabinet("Study Cabinet", (5.0, 0, 7.55), 180, parent)
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(__file__))
+
+
+class Level:
+    """What a content module's add_content(level) receives."""
+
+    def __init__(self, house, doors, player, enemy):
+        self.house, self.doors, self.player, self.enemy = house, doors, player, enemy
+        self.entities = entities
+        for f in (ent, ref, renderer, box_collider, solid, wall_x, wall_z, door, cabinet, rect, image, label):
+            setattr(self, f.__name__, f)
+
+    def entity(self, key):
+        """The entity (its dict, to change in place) with this id or name; KeyError if none."""
+        for e in entities:
+            if e["id"] == key or e["name"] == key:
+                return e
+        raise KeyError(f"no entity {key!r} in the level")
+
+    def component(self, key, type_name):
+        """The first component of this type on the entity (its dict); KeyError if none."""
+        e = self.entity(key)
+        for c in e["components"]:
+            if c["type"] == type_name:
+                return c
+        raise KeyError(f"entity {e['name']!r} has no {type_name}")
+
+
+def content_modules(folder):
+    """The add_content functions of folder/*.py, in sorted order of file name."""
+    out = []
+    if not os.path.isdir(folder):
+        return out
+    for fn in sorted(os.listdir(folder)):
+        if not fn.endswith(".py") or fn.startswith("_"):
+            continue
+        path = os.path.join(folder, fn)
+        spec = importlib.util.spec_from_file_location(f"level_{fn[:-3]}", path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        if callable(getattr(module, "add_content", None)):
+            out.append((fn, module.add_content))
+    return out
+
+
+def generate(content_dir):
+    """Every file this script makes: {path relative to the repository: text}."""
     house, doors = build()
-    cast(house, doors)
-    from level import noise
-    noise.add(sys.modules[__name__], house)
-    write_item_templates()
-    write()
+    player, enemy = cast(house, doors)
+    level = Level(house, doors, player, enemy)
+    for _, add_content in content_modules(content_dir):
+        add_content(level)
+    files = item_templates()
+    files[os.path.relpath(OUT, ROOT)] = level_text()
+    return files
+
+
+def entity_summary(old_text, new_text):
+    """Entities added, removed or changed between two level files, by id and name."""
+    try:
+        old = {e["id"]: e for e in json.loads(old_text)["entities"]}
+        new = {e["id"]: e for e in json.loads(new_text)["entities"]}
+    except (ValueError, KeyError, TypeError) as err:
+        return [f"  the file on disk is not a level: {err}"]
+    lines = []
+    for eid in sorted(set(old) | set(new)):
+        if eid not in old:
+            lines.append(f"  + id {eid} {new[eid]['name']!r} (only made by the script)")
+        elif eid not in new:
+            lines.append(f"  - id {eid} {old[eid]['name']!r} (only on disk)")
+        elif old[eid] != new[eid]:
+            keys = sorted(k for k in set(old[eid]) | set(new[eid]) if old[eid].get(k) != new[eid].get(k))
+            lines.append(f"  ~ id {eid} {new[eid]['name']!r}: {', '.join(keys)} differ")
+    return lines
+
+
+def check(files, root, limit=20):
+    """Prints what differs between the made files and those under root; True if nothing."""
+    same = True
+    for rel in sorted(files):
+        path = os.path.join(root, rel)
+        try:
+            with open(path) as f:
+                disk = f.read()
+        except OSError:
+            print(f"{rel}: missing on disk (run tools/make_level.py --write)")
+            same = False
+            continue
+        if disk == files[rel]:
+            continue
+        same = False
+        print(f"{rel}: differs from what tools/make_level.py makes (run it with --write and commit)")
+        lines = entity_summary(disk, files[rel]) if rel == os.path.relpath(OUT, ROOT) else []
+        if not lines:
+            diff = difflib.unified_diff(disk.splitlines(), files[rel].splitlines(), "on disk", "made", lineterm="")
+            lines = ["  " + l for l in diff]
+        for l in lines[:limit]:
+            print(l)
+        if len(lines) > limit:
+            print(f"  ... and {len(lines) - limit} more")
+    return same
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    what = p.add_mutually_exclusive_group(required=True)
+    what.add_argument("--write", action="store_true", help="write the level and the item templates")
+    what.add_argument("--check", action="store_true", help="exit 1, with a summary, if the files on disk differ")
+    p.add_argument("--root", default=ROOT, help="the tree whose assets/ to write or check (default: this repository)")
+    p.add_argument("--content", default=os.path.join(ROOT, "tools", "level"),
+                   help="the folder of content modules (default: tools/level)")
+    args = p.parse_args(argv)
+    files = generate(args.content)
+    if args.check:
+        if not check(files, args.root):
+            return 1
+        print(f"make_level: {len(files)} files as made")
+        return 0
+    for rel, text in sorted(files.items()):
+        path = os.path.join(args.root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    print(f"wrote {len(files)} files: {len(entities)} entities in {os.path.relpath(OUT, ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    # Content modules that import this script get this run's state, not a second copy of it.
+    sys.modules.setdefault("make_level", sys.modules[__name__])
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    sys.exit(main())

@@ -1,6 +1,9 @@
 #include "app/game_report.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
 
 #include "game/enemy/ai_base_class.h"
 #include "game/game_flow/game_manager.h"
@@ -13,9 +16,36 @@ namespace App {
 
 namespace {
 
-nlohmann::json Position(const Platform::Entity& e) {
+// The report is flat: a few scalars and positions, so a small writer does (the JSON library
+// stays inside the platform). Keys print in sorted order, numbers as their shortest exact text.
+std::string Number(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[32];
+  auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  std::string s(buf, end);
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string String(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+std::string Position(const Platform::Entity& e) {
   Platform::Vec3 p = e.GetTransform().Position();
-  return {p.x, p.y, p.z};
+  return "[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]";
 }
 
 // What the enemy is about, most telling first: a knocked-out enemy may still hold a chase.
@@ -32,24 +62,24 @@ const char* EnemyState(const Com::Vostrane::EnemySetup::AI_BASE_CLASS& ai) {
 }  // namespace
 
 std::string GameReport(Platform::World& world) {
-  using nlohmann::json;
+  const std::string null = "null";
+  std::map<std::string, std::string> r;
   Platform::Scene& scene = world.GetScene();
-  json r = json::object();
-  r["scene"] = scene.Name();
-  r["frame"] = world.GetTime().FrameCount();
-  r["time"] = world.GetTime().GameTime();
+  r["scene"] = String(scene.Name());
+  r["frame"] = std::to_string(world.GetTime().FrameCount());
+  r["time"] = Number(world.GetTime().GameTime());
   auto* gm = scene.FindFirst<Com::Vostrane::Manager::GameManager>();
-  r["isPractice"] = gm ? json(gm->isPractice) : json(nullptr);
-  r["isEasy"] = gm ? json(gm->isEasy) : json(nullptr);
-  r["isHard"] = gm ? json(gm->isHard) : json(nullptr);
-  r["Day"] = gm ? json(gm->Day) : json(nullptr);
-  r["Available_Days"] = gm ? json(gm->Available_Days) : json(nullptr);
-  r["isCutScene"] = gm ? json(gm->isCutScene) : json(nullptr);
-  r["isGameStart"] = gm ? json(gm->isGameStart) : json(nullptr);
-  r["isEscape"] = gm ? json(gm->isEscape) : json(nullptr);
+  r["isPractice"] = gm ? Bool(gm->isPractice) : null;
+  r["isEasy"] = gm ? Bool(gm->isEasy) : null;
+  r["isHard"] = gm ? Bool(gm->isHard) : null;
+  r["Day"] = gm ? std::to_string(gm->Day) : null;
+  r["Available_Days"] = gm ? std::to_string(gm->Available_Days) : null;
+  r["isCutScene"] = gm ? Bool(gm->isCutScene) : null;
+  r["isGameStart"] = gm ? Bool(gm->isGameStart) : null;
+  r["isEscape"] = gm ? Bool(gm->isEscape) : null;
   auto* mv = scene.FindFirst<Com::Vostrane::Player::Movement>();
-  r["player"] = mv ? Position(mv->GetEntity()) : json(nullptr);
-  r["isMove"] = mv ? json(mv->isMove) : json(nullptr);
+  r["player"] = mv ? Position(mv->GetEntity()) : null;
+  r["isMove"] = mv ? Bool(mv->isMove) : null;
   // The enemy may be switched off (Practice): look at every entity, active or not.
   Com::Vostrane::EnemySetup::AI_BASE_CLASS* ai = nullptr;
   for (auto& e : scene.Entities())
@@ -57,14 +87,16 @@ std::string GameReport(Platform::World& world) {
       ai = a;
       break;
     }
-  r["enemy"] = ai ? Position(ai->GetEntity()) : json(nullptr);
-  r["enemyActive"] = ai ? json(ai->GetEntity().ActiveInHierarchy()) : json(nullptr);
-  r["isAttack"] = ai ? json(ai->isAttack) : json(nullptr);
-  r["isChessingPlayer"] = ai ? json(ai->isChessingPlayer) : json(nullptr);
-  r["isDead"] = ai ? json(ai->isDead) : json(nullptr);
-  r["enemyState"] = ai ? json(EnemyState(*ai)) : json(nullptr);
-  r["enemySpeed"] = ai && ai->c_Agent ? json(ai->c_Agent->Speed()) : json(nullptr);
-  return r.dump();
+  r["enemy"] = ai ? Position(ai->GetEntity()) : null;
+  r["enemyActive"] = ai ? Bool(ai->GetEntity().ActiveInHierarchy()) : null;
+  r["isAttack"] = ai ? Bool(ai->isAttack) : null;
+  r["isChessingPlayer"] = ai ? Bool(ai->isChessingPlayer) : null;
+  r["isDead"] = ai ? Bool(ai->isDead) : null;
+  r["enemyState"] = ai ? String(EnemyState(*ai)) : null;
+  r["enemySpeed"] = ai && ai->c_Agent ? Number(ai->c_Agent->Speed()) : null;
+  std::string out = "{";
+  for (const auto& [key, value] : r) out += (out.size() > 1 ? "," : "") + String(key) + ":" + value;
+  return out + "}";
 }
 
 }  // namespace App

@@ -245,7 +245,7 @@ namespace {
 // The report line's enemy state, for each thing the enemy can be about.
 TEST(NoiseEndToEnd, TheReportNamesWhatTheEnemyIsAbout) {
   Com::Vostrane::RegisterGameTypes();
-  Platform::World world(Platform::WorldOptions{"", "", true, 3, true});
+  Platform::World world(Platform::WorldOptions{"", "", true, 3, true, {}});
   world.Settings().SetString("GameMod", "Hard");
   ASSERT_TRUE(world.LoadScene("01_Level")) << world.LastError();
   for (int i = 0; i < 5; ++i) world.Step(kDt);

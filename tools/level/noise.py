@@ -197,3 +197,8 @@ def add(m, house):
     chase_effects(m, player)
     cat(m)
     write_templates(m)
+
+
+def add_content(level):
+    import make_level
+    add(make_level, level.house)

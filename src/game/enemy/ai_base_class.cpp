@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/enemy/ai_value.h"
-#include "game/game_flow/game_manager.h"
 #include "game/house/door.h"
 #include "game/player/movement.h"
+#include "game/shared/game_state.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
@@ -44,7 +44,7 @@ void AI_BASE_CLASS::Awake() {
   c_Agent = self.GetComponent<Platform::NavAgent>();
   c_Anim = self.GetComponentInChildren<Platform::Animator>();
   _Player = scene.FindWithTag("Player");
-  s_GameManager = scene.FindFirst<Manager::GameManager>();
+  s_GameManager = scene.FindFirst<Manager::Game_State>();
   s_Movement = _Player ? _Player->GetComponent<Player::Movement>() : nullptr;
   if (!c_Agent) c_Agent = self.AddComponent<Platform::NavAgent>();
   a_Patrol_Point.clear();

@@ -23,7 +23,7 @@ namespace Com::Vostrane::Environmet {
 class Door;
 }
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 namespace Com::Vostrane::Player {
 class Movement;
@@ -50,7 +50,7 @@ class AI_BASE_CLASS : public Platform::Script {
   float _Distance_To_Player = 0;
   Platform::Vec3 _Direction_To_Player;
   Platform::Ref<Player::Movement> s_Movement;
-  Platform::Ref<Manager::GameManager> s_GameManager;
+  Platform::Ref<Manager::Game_State> s_GameManager;
   std::vector<Platform::Ref<Platform::Entity>> a_Patrol_Point;
   bool isDead = false;
   bool isDeadDone = false;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/game_flow/game_manager.h"
+#include "game/shared/game_state.h"
 #include "platform/animation/animator.h"
 #include "platform/core/entity.h"
 #include "platform/core/random.h"
@@ -25,7 +25,7 @@ void Enemy_AI::Fields(Platform::FieldVisitor& v) {
 void Enemy_AI::Awake() {
   _Agent = GetEntity().GetComponent<Platform::NavAgent>();
   _Anim = GetEntity().GetComponent<Platform::Animator>();
-  _Game_Manager = GetScene().FindFirst<Manager::GameManager>();
+  _Game_Manager = GetScene().FindFirst<Manager::Game_State>();
 }
 
 bool Enemy_AI::isAgent_Reached() const {

@@ -16,7 +16,7 @@ class NavAgent;
 }  // namespace Platform
 
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 
 namespace Com::Vostrane::EnemySetup {
@@ -25,7 +25,7 @@ class Enemy_AI : public Platform::Script {
  public:
   Platform::Ref<Platform::NavAgent> _Agent;
   Platform::Ref<Platform::Animator> _Anim;
-  Platform::Ref<Manager::GameManager> _Game_Manager;
+  Platform::Ref<Manager::Game_State> _Game_Manager;
   std::vector<Platform::Ref<Platform::Entity>> _Patrol_Point;
   float ViewAngle = 0;
   float _Green_Area = 0;

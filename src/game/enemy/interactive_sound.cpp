@@ -1,7 +1,7 @@
 #include "game/enemy/interactive_sound.h"
 
 #include "game/enemy/ai_base_class.h"
-#include "game/game_flow/game_manager.h"
+#include "game/shared/game_state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
@@ -13,7 +13,7 @@ namespace Com::Vostrane::AudioSection {
 void Interactive_Sound::Awake() {
   Platform::Entity& self = GetEntity();
   c_Audio_Player = self.GetComponent<Platform::AudioSource>();
-  s_Manager = GetScene().FindFirst<Manager::GameManager>();
+  s_Manager = GetScene().FindFirst<Manager::Game_State>();
   // A part of a bigger object shares its parent's body.
   c_Rb = self.GetComponentInParent<Platform::Rigidbody>();
 }

@@ -16,7 +16,7 @@ namespace Com::Vostrane::EnemySetup {
 class AI_BASE_CLASS;
 }
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 
 namespace Com::Vostrane::AudioSection {
@@ -25,7 +25,7 @@ class Interactive_Sound : public Platform::Script {
  public:
   Platform::Ref<Platform::AudioSource> c_Audio_Player;
   Platform::Ref<EnemySetup::AI_BASE_CLASS> s_Enemy;
-  Platform::Ref<Manager::GameManager> s_Manager;
+  Platform::Ref<Manager::Game_State> s_Manager;
   Platform::Ref<Platform::Rigidbody> c_Rb;
 
   void Awake() override;

@@ -1,7 +1,7 @@
 #include "game/enemy/piano.h"
 
 #include "game/enemy/ai_base_class.h"
-#include "game/game_flow/game_manager.h"
+#include "game/shared/game_state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/entity.h"
@@ -15,7 +15,7 @@ void Piano::Fields(Platform::FieldVisitor& v) { v("s_Piano_Sound", s_Piano_Sound
 
 void Piano::Awake() {
   s_Audio_Player = GetEntity().GetComponent<Platform::AudioSource>();
-  s_Manager = GetScene().FindFirst<Manager::GameManager>();
+  s_Manager = GetScene().FindFirst<Manager::Game_State>();
   if (s_Manager && !s_Manager->isPractice) s_Enemy = GetScene().FindFirst<EnemySetup::AI_BASE_CLASS>();
   // Made now, with the level, rather than at the first touch of each key.
   Platform::AudioSystem& audio = GetWorld().GetOrAddSystem<Platform::AudioSystem>();

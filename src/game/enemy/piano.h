@@ -16,7 +16,7 @@ namespace Com::Vostrane::EnemySetup {
 class AI_BASE_CLASS;
 }
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 
 namespace Com::Vostrane::Environmet {
@@ -26,7 +26,7 @@ class Piano : public Platform::Script {
   std::vector<Platform::AudioClipName> s_Piano_Sound;
   Platform::Ref<Platform::AudioSource> s_Audio_Player;
   Platform::Ref<EnemySetup::AI_BASE_CLASS> s_Enemy;
-  Platform::Ref<Manager::GameManager> s_Manager;
+  Platform::Ref<Manager::Game_State> s_Manager;
 
   void Fields(Platform::FieldVisitor& v) override;
   void Awake() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/game_state.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -43,7 +44,7 @@ namespace Com::Vostrane::Manager {
 
 class Ad_Manager;
 
-class GameManager : public Platform::Script {
+class GameManager : public Game_State {
  public:
   Platform::Ref<InputSystem::Cross_Input> s_Input;
   Platform::Ref<Platform::Slider> c_Slider;
@@ -52,8 +53,6 @@ class GameManager : public Platform::Script {
   Platform::Ref<ScriptableSetup::CutScenes> s_CutScenes;
   Platform::Ref<Platform::Image> CutSceneBG;
   Platform::Ref<Platform::TextLabel> CutSceneText;
-  bool isGameStart = false;
-  bool isCutScene = false;
   Platform::Ref<Platform::TimelinePlayer> c_Director;
   Platform::Ref<Platform::Entity> g_All_Ui;
   Platform::Ref<Player::Movement> s_Movement;
@@ -68,7 +67,6 @@ class GameManager : public Platform::Script {
   int _Get_Extra_Life_By_Ad = 2;
   Platform::Ref<Platform::Entity> g_Extra_Life_Ui;
   bool isGameOver = false;
-  bool isEscape = false;
   bool isGameOverCalled = false;
   bool isExtraLife = false;
   bool isExtraLife_Co = false;
@@ -88,9 +86,6 @@ class GameManager : public Platform::Script {
   std::vector<Platform::TemplateRef> _Shotgun;
   int _Shotgun_Number = 0;
   Platform::Ref<Platform::AudioSource> s_AudioPlayer;
-  bool isPractice = false;
-  bool isEasy = false;
-  bool isHard = false;
   std::string _GetGameMod;
   Platform::Ref<Platform::Entity> _Main_UI;
   Platform::Ref<Platform::Image> _Blood_Spot;

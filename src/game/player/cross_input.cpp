@@ -1,9 +1,9 @@
 #include "game/player/cross_input.h"
 
-#include "game/game_flow/game_manager.h"
 #include "game/player/hot_key.h"
 #include "game/player/touch_pad.h"
 #include "game/player/unlock_key.h"
+#include "game/shared/game_state.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -30,7 +30,7 @@ void Cross_Input::Awake() {
   Scene& scene = GetScene();
   s_Unlock_Key = scene.FindFirst<Unlock_Key>();
   s_Hot_Key = scene.FindFirst<Hot_Key>();
-  s_GameManager = scene.FindFirst<Manager::GameManager>();
+  s_GameManager = scene.FindFirst<Manager::Game_State>();
 }
 
 Vec2 Cross_Input::_MoveValue() const { return {Clamp(_Horizontal, -1.0f, 1.0f), Clamp(_Vertical, -1.0f, 1.0f)}; }

@@ -13,7 +13,7 @@ namespace Platform {
 class Joystick;
 }
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 
 namespace Com::Vostrane::InputSystem {
@@ -44,7 +44,7 @@ class Cross_Input : public Platform::Script {
   bool isUnloackKey = false;
   bool isDropObject = false;
   bool isMobile = false;
-  Platform::Ref<Manager::GameManager> s_GameManager;
+  Platform::Ref<Manager::Game_State> s_GameManager;
 
   Cross_Input();
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/game_flow/game_manager.h"
 #include "game/player/cross_input.h"
+#include "game/shared/game_state.h"
 #include "platform/animation/tween.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
@@ -49,7 +49,7 @@ void Movement::Awake() {
   c_Audio_Player = GetEntity().GetComponent<AudioSource>();
   c_Main_Camera_Of_Player = GetEntity().GetComponentInChildren<Camera>();
   s_Input = GetScene().FindFirst<InputSystem::Cross_Input>();
-  s_GameManager = GetScene().FindFirst<Manager::GameManager>();
+  s_GameManager = GetScene().FindFirst<Manager::Game_State>();
 }
 
 void Movement::Start() {

@@ -20,7 +20,7 @@ namespace Com::Vostrane::InputSystem {
 class Cross_Input;
 }
 namespace Com::Vostrane::Manager {
-class GameManager;
+class Game_State;
 }
 
 namespace Com::Vostrane::Player {
@@ -59,7 +59,7 @@ class Movement : public Platform::Script {
   Platform::Ref<InputSystem::Cross_Input> s_Input;
   Platform::CollisionFlags m_CollisionFlags = Platform::kCollisionNone;
   Platform::Ref<Platform::Rigidbody> body;
-  Platform::Ref<Manager::GameManager> s_GameManager;
+  Platform::Ref<Manager::Game_State> s_GameManager;
   Platform::Ref<Platform::AudioSource> c_Audio_Player;
   Platform::AudioClipName s_Attack_Clip;
   Platform::Ref<Platform::Camera> c_Main_Camera_Of_Player;

@@ -38,7 +38,6 @@ class Entity final : public Object {
 
   Transform& GetTransform() { return transform_; }
   const Transform& GetTransform() const { return transform_; }
-  Transform* operator->() { return &transform_; }
   Entity* Parent() const { return transform_.Parent(); }
   // Reparents; with `keepWorldPose` the world position, rotation and (as far as possible) scale
   // stay as they were. A null parent makes the entity a root.

@@ -566,10 +566,10 @@ struct GlRenderer::Impl {
     for (const auto& d : f.draws) {
       if (!d.castShadows || d.color.a < 0.99f) continue;
       GpuMesh& g = Mesh(d.mesh);
-      Vec3 c;
+      Vec3 centre;
       float r;
-      WorldSphere(d, g, c, r);
-      if (!lightFrustum.SphereVisible(c, r)) continue;
+      WorldSphere(d, g, centre, r);
+      if (!lightFrustum.SphereVisible(centre, r)) continue;
       SetMat4(depthMvp, lightSpace * d.model);
       glBindVertexArray(g.vao);
       glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -39,7 +39,7 @@ struct Cat {
   Enemy_AI* ai = nullptr;
   explicit Cat(const std::vector<Vec3>& points, uint64_t seed = 9) {
     Com::Vostrane::RegisterGameTypes();
-    world = std::make_unique<World>(WorldOptions{"", "", true, seed, true});
+    world = std::make_unique<World>(WorldOptions{"", "", true, seed, true, {}});
     EXPECT_TRUE(world->LoadSceneFromText(CatRooms(points), "cat_rooms.json")) << world->LastError();
     ai = world->GetScene().FindById(kCatId)->GetComponent<Enemy_AI>();
   }

@@ -45,7 +45,7 @@ class ChaseEffect : public testing::Test {
  protected:
   void Load(float hold) {
     Com::Vostrane::RegisterGameTypes();
-    world = std::make_unique<World>(WorldOptions{"", "", true, 5, true});
+    world = std::make_unique<World>(WorldOptions{"", "", true, 5, true, {}});
     ASSERT_TRUE(world->LoadSceneFromText(Scene(hold), "chase_effect.json")) << world->LastError();
     effect = world->GetScene().FindById(1)->GetComponent<Enemy_Case_Effect>();
     enemy = world->GetScene().FindById(3)->GetComponent<AI_BASE_CLASS>();

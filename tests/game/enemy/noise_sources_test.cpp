@@ -86,7 +86,7 @@ class NoiseSources : public testing::Test {
   // Practice); otherwise the inactive holder carries flags the test sets.
   void Load(Mode mode, bool live, bool kinematicCup = false, const std::string& pianoClips = R"(["piano_c4"])") {
     static const char* kNames[] = {"Practice", "Easy", "Hard"};
-    world = std::make_unique<World>(WorldOptions{"", "", true, 11, true});
+    world = std::make_unique<World>(WorldOptions{"", "", true, 11, true, {}});
     world->Settings().SetString("GameMod", kNames[static_cast<int>(mode)]);
     RoomsOptions o;
     o.enemy = {2, 0, 1.5f};

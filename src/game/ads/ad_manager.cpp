@@ -1,1 +1,0 @@
-#include "game/ads/ad_manager.h"

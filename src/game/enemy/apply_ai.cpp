@@ -1,1 +1,0 @@
-#include "game/enemy/apply_ai.h"

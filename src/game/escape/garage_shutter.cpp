@@ -1,1 +1,0 @@
-#include "game/escape/garage_shutter.h"

@@ -1,1 +1,0 @@
-#include "game/escape/main_door_controller.h"

@@ -1,1 +1,0 @@
-#include "game/game_flow/spown_point.h"

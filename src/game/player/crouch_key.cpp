@@ -1,1 +1,0 @@
-#include "game/player/crouch_key.h"

@@ -1,1 +1,0 @@
-#include "game/player/drop_key.h"

@@ -1,1 +1,0 @@
-#include "game/player/fire_key.h"

@@ -1,1 +1,0 @@
-#include "game/player/hot_key.h"

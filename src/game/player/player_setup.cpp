@@ -1,1 +1,0 @@
-#include "game/player/player_setup.h"

@@ -1,1 +1,0 @@
-#include "game/player/ui_touch_panel.h"

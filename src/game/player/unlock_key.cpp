@@ -1,1 +1,0 @@
-#include "game/player/unlock_key.h"

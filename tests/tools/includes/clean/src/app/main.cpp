@@ -1,0 +1,5 @@
+#include "game/enemy/enemy.cpp"
+#include "game/shared/state.h"
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>

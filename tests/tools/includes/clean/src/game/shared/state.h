@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/core/json_text.h"

@@ -1,0 +1,1 @@
+#include "platform/navigation/agent.h"

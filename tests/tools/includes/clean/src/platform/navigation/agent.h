@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/physics/body.h"
+#include "platform/core/json_text.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include <btBulletDynamicsCommon.h>
+#include "platform/core/json_text.h"

@@ -1,0 +1,2 @@
+#include "game/player/movement.h"
+#include "game/enemy/enemy.h"

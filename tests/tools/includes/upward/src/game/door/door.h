@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+#include <SDL.h>
+#include "platform/core/scene.h"
+#include "app/options.h"

@@ -1,0 +1,4 @@
+#include "platform/physics/collider.h"
+
+#include "platform/render/gizmo.h"
+#include "game/door/door.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include <btBulletCollisionCommon.h>
+#include "platform/core/math.h"
