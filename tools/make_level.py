@@ -500,4 +500,6 @@ if __name__ == "__main__":
     house, doors = build()
     cast(house, doors)
     write_item_templates()
+    from level.quality_wiring import wire_quality_dropdown
+    wire_quality_dropdown(entities)
     write()

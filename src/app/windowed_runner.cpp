@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/core/world.h"
 #include "platform/device/application.h"
+#include "platform/device/quality_settings.h"
 #include "platform/device/screen.h"
 #include "platform/ui/ui_system.h"
 #include "platform/input/input_system.h"
@@ -69,12 +71,13 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const Platform::RenderStats* stats = renderer.Stats();
   std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f work=%.2fms/frame "
-              "(unpaced %.0f fps) scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
+              "(unpaced %.0f fps) quality=\"%s\" scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
               world.GetScene().Name().c_str(), done, Platform::Screen::Width(), Platform::Screen::Height(),
               window->VideoDriver().c_str(), renderer.GlDescription().c_str(), wall > 0 ? done / wall : 0.0,
               done ? workSeconds * 1000.0 / done : 0.0, workSeconds > 0 ? done / workSeconds : 0.0,
+              Platform::QualitySettings::Current().name.c_str(),
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
-              stats && stats->shadows ? "on" : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
+              stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
   int rc = 0;
   if (!o.screenshotFile.empty()) {
