@@ -1,11 +1,14 @@
 // Frame time of the render demo scene at 1280x720 on whatever GL the machine offers (Mesa's
-// software renderer here), per quality level, through an offscreen context.
+// software renderer here), per quality level, through an offscreen context; and the CPU cost
+// of gathering the level's frame (the render walk plus the main camera lookup), without GL.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "game/game_types.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/offscreen_context.h"
@@ -66,6 +69,28 @@ void BM_RenderDemoFrame(benchmark::State& state) {
   state.counters["triangles"] = s->triangles;
 }
 BENCHMARK(BM_RenderDemoFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the renderer and the player's movement ask of the scene every frame, on the real level.
+void BM_GatherLevel(benchmark::State& state) {
+  Com::Vostrane::RegisterGameTypes();
+  Platform::World world(Platform::WorldOptions{});
+  if (!world.LoadScene("01_Level")) {
+    state.SkipWithError(world.LastError().c_str());
+    return;
+  }
+  for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+  auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
+  size_t draws = 0, lights = 0;
+  for (auto _ : state) {
+    const Platform::FrameInput& f = renderer.Gather(1280, 720);
+    benchmark::DoNotOptimize(Platform::Camera::Main(world));
+    draws = f.draws.size();
+    lights = f.lights.size();
+  }
+  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["lights"] = static_cast<double>(lights);
+}
+BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "app/app_options.h"
 #include "app/game_report.h"
@@ -33,8 +34,13 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
   auto t1 = std::chrono::steady_clock::now();
   double wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   double fps = wallMs > 0 ? done / (wallMs / 1000.0) : 0.0;
-  std::printf("headless: scene=%s frames=%lld simulated=%.3fs wall=%.1fms fps=%.0f\n",
-              world.GetScene().Name().c_str(), done, world.GetTime().GameTime(), wallMs, fps);
+  // The quality the picture would be drawn at (the dropdown may have changed it).
+  const Platform::QualityLevel q = world.GetDevice().Quality();
+  std::printf("headless: scene=%s frames=%lld simulated=%.3fs wall=%.1fms fps=%.0f quality=\"%s\" (scale %.2f, "
+              "shadows %s, msaa %d)\n",
+              world.GetScene().Name().c_str(), done, world.GetTime().GameTime(), wallMs, fps, q.name.c_str(),
+              static_cast<double>(q.renderScale), q.shadows ? std::to_string(q.shadowMapSize).c_str() : "off",
+              q.antiAliasing);
   return 0;
 }
 

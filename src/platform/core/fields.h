@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -118,6 +119,12 @@ class FieldVisitor {
   // A nested plain struct with its own Fields(); false to skip it.
   virtual bool BeginStruct(const char* name) = 0;
   virtual void EndStruct() = 0;
+  // A check that needs the whole file read (every reference set): `check` returns what is
+  // wrong, empty when all is well. Readers run it at the end and fail with the field's place.
+  virtual void VisitCheck(const char* name, std::function<std::string()> check) {
+    (void)name;
+    (void)check;
+  }
 
   template <class T>
   void operator()(const char* name, T& value) {

@@ -74,6 +74,11 @@ struct PendingRef {
   std::string where;
 };
 
+struct PendingCheck {
+  std::function<std::string()> check;
+  std::string where;
+};
+
 // Shared by a scene, a template clone or a data asset being read.
 struct ReadContext {
   explicit ReadContext(World& w, Scene* s = nullptr) : world(w), scene(s) {}
@@ -82,6 +87,7 @@ struct ReadContext {
   // File ids to entities (templates map their local ids to fresh scene ids).
   std::unordered_map<int, Entity*> ids;
   std::vector<PendingRef> refs;
+  std::vector<PendingCheck> checks;
 };
 
 float ToFloat(double d) { return static_cast<float>(d); }
@@ -227,6 +233,9 @@ class JsonReader final : public FieldVisitor {
       list.VisitElement(i, *this, "item");
       stack_.pop_back();
     }
+  }
+  void VisitCheck(const char* name, std::function<std::string()> check) override {
+    ctx_.checks.push_back(PendingCheck{std::move(check), place_.Describe(Path(name))});
   }
   bool BeginStruct(const char* name) override {
     const Json* j = Take(name);
@@ -382,6 +391,10 @@ void ResolveRefs(ReadContext& ctx) {
     r.slot.set(r.slot.ref, found);
   }
   ctx.refs.clear();
+  // Checks across entities run once every link is in place.
+  for (auto& c : ctx.checks)
+    if (std::string why = c.check(); !why.empty()) throw LoadError(c.where + ": " + why);
+  ctx.checks.clear();
 }
 
 const std::set<std::string> kEntityKeys = {"id", "name", "tag", "layer", "active", "parent", "position",
@@ -519,6 +532,7 @@ void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std:
   asset.Fields(reader);
   reader.Finish();
   if (!ctx.refs.empty()) throw LoadError(ctx.refs.front().where + ": a data asset cannot refer to scene entities");
+  ResolveRefs(ctx);
 }
 
 void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::string& label) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
+#include "platform/render/render_system.h"
 
 namespace Platform {
 
@@ -17,14 +18,15 @@ void Camera::Fields(FieldVisitor& v) {
   v("clearDepthOnly", clearDepthOnly);
 }
 
+void Camera::OnEnable() { GetWorld().GetOrAddSystem<RenderSystem>().Add(this); }
+
+void Camera::OnDisable() {
+  if (auto* s = GetWorld().GetSystem<RenderSystem>()) s->Remove(this);
+}
+
 Camera* Camera::Main(World& world) {
-  for (const auto& e : world.GetScene().Entities()) {
-    if (!e->ActiveInHierarchy() || e->IsDestroyRequested() || !e->CompareTag("MainCamera")) continue;
-    for (const auto& c : e->Components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->IsActiveAndEnabled() && !cam->IsDestroyRequested())
-        return cam;
-  }
-  return nullptr;
+  RenderSystem* s = world.GetSystem<RenderSystem>();
+  return s ? s->MainCamera() : nullptr;
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -1,6 +1,6 @@
 // Camera: a view into the scene. Cameras draw in ascending "depth"; one with "clearDepthOnly"
 // draws over the cameras before it (the weapon camera). The main camera is the live camera
-// whose entity is tagged "MainCamera". Screen points are pixels with the origin at the
+// whose entity is tagged "MainCamera" (see RenderSystem::MainCamera). Screen points are pixels with the origin at the
 // bottom-left; the picture and ScreenPointToRay use the same matrices.
 // Depends on core.
 #pragma once
@@ -25,6 +25,8 @@ class Camera : public Component {
   bool clearDepthOnly = false;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   static Camera* Main(World& world);
 

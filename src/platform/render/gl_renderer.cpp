@@ -297,6 +297,7 @@ struct ColorVertex {
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
+  int grantedSamples = 0;  // what the driver gave for `samples`
   bool colorIsTexture = true;
 
   void Release() {
@@ -328,6 +329,10 @@ struct Target {
       glGenRenderbuffers(1, &color);
       glBindRenderbuffer(GL_RENDERBUFFER, color);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
+      // Drivers round the count up to one they support (a software one may offer only 4).
+      GLint got = s;
+      glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+      grantedSamples = got;
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     }
     if (withDepth) {
@@ -504,6 +509,9 @@ struct GlRenderer::Impl {
   void ShadowPass(const FrameInput& f, const CameraItem* mainCam, RenderStats& stats) {
     shadowsOn = false;
     if (!f.quality.shadows || f.quality.shadowMapSize <= 0 || !mainCam) return;
+    GLint maxTexture = 1024;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    const int size = std::min(f.quality.shadowMapSize, static_cast<int>(maxTexture));
     const LightItem* caster = nullptr;
     for (const auto& l : f.lights)
       if (l.shadows && l.type != LightType::Point) {
@@ -518,7 +526,7 @@ struct GlRenderer::Impl {
       const Quat rot = Quat::LookRotation(caster->direction, std::fabs(caster->direction.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
       Mat4 view = Mat4::TRS(center - caster->direction * (extent * 3), rot, Vec3::One()).Inverse();
       // Snap to whole shadow-map texels so edges do not crawl as the camera moves.
-      const float texel = 2 * extent / static_cast<float>(f.quality.shadowMapSize);
+      const float texel = 2 * extent / static_cast<float>(size);
       view.m[3][0] = std::floor(view.m[3][0] / texel) * texel;
       view.m[3][1] = std::floor(view.m[3][1] / texel) * texel;
       lightSpace = Mat4::Orthographic(-extent, extent, -extent, extent, 0.1f, extent * 6) * view;
@@ -546,7 +554,6 @@ struct GlRenderer::Impl {
                                 static_cast<float>(d.mesh->version)};
       mix(meshTag, 2);
     }
-    const int size = f.quality.shadowMapSize;
     if (shadowFbo && size == shadowSize && key == shadowKey) {
       shadowsOn = true;
       return;
@@ -765,8 +772,10 @@ void GlRenderer::Draw(const FrameInput& f) {
 
   m.ShadowPass(f, mainCam, stats_);
   stats_.shadows = m.shadowsOn;
+  stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
 
   m.scene.Ensure(sw, sh, stats_.samples, true);
+  if (stats_.samples) stats_.samples = m.scene.grantedSamples;
   if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false);
   m.output.Ensure(w, h, 0, false, GL_RGBA8);
 

@@ -3,6 +3,8 @@
 #include "platform/core/entity.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/render_system.h"
 
 namespace Platform {
 
@@ -27,5 +29,11 @@ LightType Light::Type() const {
 }
 
 bool Light::IsTypeName(const std::string& name) { return name == "directional" || name == "point" || name == "spot"; }
+
+void Light::OnEnable() { GetWorld().GetOrAddSystem<RenderSystem>().Add(this); }
+
+void Light::OnDisable() {
+  if (auto* s = GetWorld().GetSystem<RenderSystem>()) s->Remove(this);
+}
 
 }  // namespace Platform

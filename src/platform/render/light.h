@@ -24,6 +24,8 @@ class Light : public Component {
   bool shadows = false;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Awake() override;
   // Unknown type names read as point lights (with a warning when the light wakes).
   LightType Type() const;

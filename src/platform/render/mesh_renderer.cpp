@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/render_system.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -55,6 +56,12 @@ bool MeshRenderer::SetTexture(const TextureName& name) {
   }
   texture = name;
   return true;
+}
+
+void MeshRenderer::OnEnable() { GetWorld().GetOrAddSystem<RenderSystem>().Add(this); }
+
+void MeshRenderer::OnDisable() {
+  if (auto* s = GetWorld().GetSystem<RenderSystem>()) s->Remove(this);
 }
 
 }  // namespace Platform

@@ -26,6 +26,8 @@ class MeshRenderer : public Component, public MeshProvider {
   bool castShadows = true;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   const MeshData* GetMeshData() const override;
   // The shared material (never null: "Default" when the named one cannot be read).

@@ -19,6 +19,8 @@ class PostProcess : public Component {
   Color tint{0.95f, 1.0f, 1.05f, 1.0f};
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace Platform

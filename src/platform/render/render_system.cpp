@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/render/camera.h"
+#include "platform/animation/particle_simulation.h"
 #include "platform/animation/particle_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/render/gl_renderer.h"
@@ -43,6 +44,36 @@ std::string RenderSystem::GlDescription() const { return gl_ ? gl_->Description(
 
 void RenderSystem::AfterSceneLoad() { settingsLoaded_ = false; }
 
+void RenderSystem::Add(Camera* c) {
+  cameras_.Add(c);
+  mainKnown_ = false;
+}
+
+void RenderSystem::Remove(Camera* c) {
+  cameras_.Remove(c);
+  if (c == mainCamera_) mainCamera_ = nullptr;
+  mainKnown_ = false;
+}
+
+Camera* RenderSystem::MainCamera() {
+  // A kept camera whose entity lost the tag or is going makes way for a fresh look.
+  if (mainKnown_ && mainCamera_ &&
+      (!mainCamera_->GetEntity().CompareTag("MainCamera") || mainCamera_->IsDestroyRequested() ||
+       mainCamera_->GetEntity().IsDestroyRequested()))
+    mainKnown_ = false;
+  if (mainKnown_) return mainCamera_;
+  mainCamera_ = nullptr;
+  for (Camera* c : cameras_.Items())
+    if (c && !c->IsDestroyRequested() && !c->GetEntity().IsDestroyRequested() &&
+        c->GetEntity().CompareTag("MainCamera")) {
+      mainCamera_ = c;
+      break;
+    }
+  // Only a found camera is kept: one tagged later while none is main is seen on the next call.
+  mainKnown_ = mainCamera_ != nullptr;
+  return mainCamera_;
+}
+
 void RenderSystem::ReloadSettings() {
   settingsLoaded_ = true;
   std::string error;
@@ -65,71 +96,75 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
   f.quality = world_.GetDevice().Quality();
   f.settings = settings_;
   const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
-  const Camera* mainCamera = Camera::Main(world_);
-  const PostProcess* post = nullptr;
+  const Camera* mainCamera = MainCamera();
+  // Destroyed this frame: still live until the frame's end, but no longer drawn.
+  const auto gone = [](const Component* c) { return c->IsDestroyRequested() || c->GetEntity().IsDestroyRequested(); };
 
-  for (const auto& e : world_.GetScene().Entities()) {
-    if (!e->ActiveInHierarchy() || e->IsDestroyRequested()) continue;
-    for (const auto& c : e->Components()) {
-      if (!c->IsLive() || c->IsDestroyRequested()) continue;
-      Component* comp = c.get();
-      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-        const MeshData* mesh = mr->GetMeshData();
-        if (!mesh || mesh->indices.empty()) continue;
-        const Material& mat = mr->GetMaterial();
-        DrawItem d;
-        d.mesh = mesh;
-        d.model = e->GetTransform().LocalToWorld();
-        d.color = Color(mat.color.r * mr->color.r, mat.color.g * mr->color.g, mat.color.b * mr->color.b,
-                        mat.color.a * mr->color.a);
-        d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
-                           mat.emission.b + mr->emission.b, 1);
-        d.texture = TextureLibrary::Find(world_.Assets(), mr->MainTexture());
-        d.tiling = mat.tiling;
-        d.specular = mat.specular;
-        d.smoothness = mat.smoothness;
-        d.castShadows = mr->castShadows;
-        d.layer = e->Layer();
-        f.draws.push_back(d);
-      } else if (auto* light = dynamic_cast<Light*>(comp)) {
-        const Transform& t = e->GetTransform();
-        LightItem l;
-        l.type = light->Type();
-        l.position = t.Position();
-        l.direction = t.Forward();
-        const float k = std::max(light->intensity, 0.0f);
-        l.color = Color(light->color.r * k, light->color.g * k, light->color.b * k, 1);
-        l.range = light->range;
-        const float half = Clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-        l.cosOuter = std::cos(half);
-        l.cosInner = std::cos(half * 0.8f);
-        l.shadows = light->shadows;
-        f.lights.push_back(l);
-      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-        const Transform& t = e->GetTransform();
-        CameraItem ci;
-        ci.view = cam->ViewMatrix();
-        ci.projection = cam->ProjectionMatrix(aspect);
-        ci.position = t.Position();
-        const Quat r = t.Rotation();
-        ci.forward = r * Vec3::Forward();
-        ci.right = r * Vec3::Right();
-        ci.up = r * Vec3::Up();
-        ci.clearColor = cam->clearColor;
-        ci.clearDepthOnly = cam->clearDepthOnly;
-        ci.cullingMask = cam->cullingMask;
-        ci.nearClip = cam->nearClip;
-        ci.farClip = cam->farClip;
-        ci.depth = cam->depth;
-        ci.main = cam == mainCamera;
-        f.cameras.push_back(ci);
-      } else if (auto* pp = dynamic_cast<PostProcess*>(comp)) {
-        if (!post) post = pp;
-      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-        ps->CollectBillboards(f.billboards);
-      }
-    }
+  for (const MeshRenderer* mr : renderers_.Items()) {
+    if (!mr || gone(mr)) continue;
+    const MeshData* mesh = mr->GetMeshData();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Material& mat = mr->GetMaterial();
+    DrawItem d;
+    d.mesh = mesh;
+    d.model = mr->GetTransform().LocalToWorld();
+    d.color = Color(mat.color.r * mr->color.r, mat.color.g * mr->color.g, mat.color.b * mr->color.b,
+                    mat.color.a * mr->color.a);
+    d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
+                       mat.emission.b + mr->emission.b, 1);
+    d.texture = TextureLibrary::Find(world_.Assets(), mr->MainTexture());
+    d.tiling = mat.tiling;
+    d.specular = mat.specular;
+    d.smoothness = mat.smoothness;
+    d.castShadows = mr->castShadows;
+    d.layer = mr->GetEntity().Layer();
+    f.draws.push_back(d);
   }
+  for (const Light* light : lights_.Items()) {
+    if (!light || gone(light)) continue;
+    const Transform& t = light->GetTransform();
+    LightItem l;
+    l.type = light->Type();
+    l.position = t.Position();
+    l.direction = t.Forward();
+    const float k = std::max(light->intensity, 0.0f);
+    l.color = Color(light->color.r * k, light->color.g * k, light->color.b * k, 1);
+    l.range = light->range;
+    const float half = Clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+    l.cosOuter = std::cos(half);
+    l.cosInner = std::cos(half * 0.8f);
+    l.shadows = light->shadows;
+    f.lights.push_back(l);
+  }
+  for (const Camera* cam : cameras_.Items()) {
+    if (!cam || gone(cam)) continue;
+    const Transform& t = cam->GetTransform();
+    CameraItem ci;
+    ci.view = cam->ViewMatrix();
+    ci.projection = cam->ProjectionMatrix(aspect);
+    ci.position = t.Position();
+    const Quat r = t.Rotation();
+    ci.forward = r * Vec3::Forward();
+    ci.right = r * Vec3::Right();
+    ci.up = r * Vec3::Up();
+    ci.clearColor = cam->clearColor;
+    ci.clearDepthOnly = cam->clearDepthOnly;
+    ci.cullingMask = cam->cullingMask;
+    ci.nearClip = cam->nearClip;
+    ci.farClip = cam->farClip;
+    ci.depth = cam->depth;
+    ci.main = cam == mainCamera;
+    f.cameras.push_back(ci);
+  }
+  const PostProcess* post = nullptr;
+  for (const PostProcess* pp : posts_.Items())
+    if (pp && !gone(pp)) {
+      post = pp;
+      break;
+    }
+  if (const ParticleSimulation* particles = world_.GetSystem<ParticleSimulation>())
+    for (const ParticleSystem* ps : particles->Live())
+      if (ps && !gone(ps)) ps->CollectBillboards(f.billboards);
   std::stable_sort(f.cameras.begin(), f.cameras.end(),
                    [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
 

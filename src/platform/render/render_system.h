@@ -1,6 +1,8 @@
 // RenderSystem: frame step 7. Gathers the live cameras, mesh renderers, lights, the active
 // post-process, particle billboards, the guide view and the UI's draw list, and draws them
 // with the GL renderer into an output image that a window shows and screenshots read.
+// Render components enlist here while they are live (created with the first of them), so a
+// frame walks only what draws; the main camera is kept until the cameras change.
 // GL work starts only after InitializeGl() with a current context, so headless worlds can
 // hold the system (and tests can gather frames) without any GL.
 // Depends on core, device, ui; GL in the source only.
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/animation/component_list.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/system.h"
 #include "platform/render/frame_input.h"
@@ -19,6 +22,10 @@
 namespace Platform {
 
 class GlRenderer;
+class Camera;
+class Light;
+class MeshRenderer;
+class PostProcess;
 
 class RenderSystem final : public System {
  public:
@@ -59,6 +66,23 @@ class RenderSystem final : public System {
   // One frame's gathered scene (also usable without GL: tests check what would be drawn).
   const FrameInput& Gather(int width, int height);
 
+  // Called by the components as they become live and stop (also before destruction).
+  void Add(MeshRenderer* r) { renderers_.Add(r); }
+  void Remove(MeshRenderer* r) { renderers_.Remove(r); }
+  void Add(Light* l) { lights_.Add(l); }
+  void Remove(Light* l) { lights_.Remove(l); }
+  void Add(PostProcess* p) { posts_.Add(p); }
+  void Remove(PostProcess* p) { posts_.Remove(p); }
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  const std::vector<MeshRenderer*>& Renderers() const { return renderers_.Items(); }
+  const std::vector<Light*>& Lights() const { return lights_.Items(); }
+  const std::vector<Camera*>& Cameras() const { return cameras_.Items(); }
+  const std::vector<PostProcess*>& PostProcesses() const { return posts_.Items(); }
+  // The first live camera (in the order they became live) whose entity is tagged
+  // "MainCamera"; kept between calls while it stays so.
+  Camera* MainCamera();
+
  private:
   void ReloadSettings();
 
@@ -72,6 +96,12 @@ class RenderSystem final : public System {
   bool presentToWindow_ = false;
   const UiDrawList* uiList_ = nullptr;
   const UiTextureSource* uiTextures_ = nullptr;
+  ComponentList<MeshRenderer> renderers_;
+  ComponentList<Light> lights_;
+  ComponentList<Camera> cameras_;
+  ComponentList<PostProcess> posts_;
+  Camera* mainCamera_ = nullptr;
+  bool mainKnown_ = false;
 };
 
 }  // namespace Platform

@@ -10,10 +10,17 @@ void Dropdown::Fields(FieldVisitor& v) {
   v("value", value_);
   v("captionText", caption_);
   v("itemFontSize", itemFontSize_);
-  SetValue(value_);
+  onValueChanged_.Fields(v, "onValueChanged");
+  SetValueWithoutNotify(value_);
 }
 
 void Dropdown::SetValue(int v) {
+  const int before = value_;
+  SetValueWithoutNotify(v);
+  if (value_ != before) onValueChanged_.Invoke(static_cast<float>(value_));
+}
+
+void Dropdown::SetValueWithoutNotify(int v) {
   if (options_.empty()) {
     value_ = v < 0 ? 0 : v;
     return;
@@ -23,7 +30,7 @@ void Dropdown::SetValue(int v) {
 
 void Dropdown::SetOptions(std::vector<std::string> options) {
   options_ = std::move(options);
-  SetValue(value_);
+  SetValueWithoutNotify(value_);
   if (options_.empty()) open_ = false;
 }
 

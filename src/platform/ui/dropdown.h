@@ -1,6 +1,8 @@
 // Dropdown: a choice among a list of option texts. A click opens the list under the
 // dropdown's rectangle (drawn on top of every canvas); a press on an option picks it, a press
 // anywhere else closes the list. The caption label, when set, shows the chosen option.
+// Picking an option (or SetValue) that changes the value calls the "onValueChanged" targets
+// with the new index (see UiEvent).
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/core/script.h"
+#include "platform/ui/ui_event.h"
 
 namespace Platform {
 
@@ -20,8 +23,11 @@ class Dropdown final : public Script {
   void OnDisable() override { open_ = false; }
 
   int Value() const { return value_; }
-  // Clamped to the options (kept as given while there are none).
+  // Clamped to the options (kept as given while there are none); a change calls the
+  // onValueChanged targets once.
   void SetValue(int v);
+  void SetValueWithoutNotify(int v);
+  UiEvent& OnValueChanged() { return onValueChanged_; }
   const std::vector<std::string>& Options() const { return options_; }
   void SetOptions(std::vector<std::string> options);
   bool Open() const { return open_; }
@@ -37,6 +43,7 @@ class Dropdown final : public Script {
   Ref<TextLabel> caption_;
   int itemFontSize_ = 24;
   bool open_ = false;
+  UiEvent onValueChanged_;
 };
 
 }  // namespace Platform

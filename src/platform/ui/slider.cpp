@@ -19,16 +19,23 @@ void Slider::Fields(FieldVisitor& v) {
   v("interactable", interactable_);
   v("fillRect", fillRect_);
   v("handleRect", handleRect_);
-  SetValue(value_);
+  onValueChanged_.Fields(v, "onValueChanged");
+  SetValueWithoutNotify(value_);
 }
 
 void Slider::SetRange(float minValue, float maxValue) {
   minValue_ = minValue;
   maxValue_ = maxValue;
-  SetValue(value_);
+  SetValueWithoutNotify(value_);
 }
 
 void Slider::SetValue(float v) {
+  const float before = value_;
+  SetValueWithoutNotify(v);
+  if (value_ != before) onValueChanged_.Invoke(value_);
+}
+
+void Slider::SetValueWithoutNotify(float v) {
   float lo = std::fmin(minValue_, maxValue_), hi = std::fmax(minValue_, maxValue_);
   v = Clamp(v, lo, hi);
   if (wholeNumbers_) v = std::round(v);

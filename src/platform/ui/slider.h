@@ -1,11 +1,13 @@
 // Slider: a value between minValue and maxValue set by pressing and dragging across the
 // slider's rectangle (left to right). The fill rectangle's right anchor and the handle's
-// anchors follow the value. Needs a raycast-target image on itself or a child.
+// anchors follow the value. Needs a raycast-target image on itself or a child. A drag (or
+// SetValue) that changes the value calls the "onValueChanged" targets with it (see UiEvent).
 #pragma once
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/script.h"
+#include "platform/ui/ui_event.h"
 
 namespace Platform {
 
@@ -19,7 +21,11 @@ class Slider final : public Script {
   void OnPointerUp(const PointerEventData& e) override;
 
   float Value() const { return value_; }
+  // Clamped to the range (rounded with wholeNumbers); a change calls the onValueChanged
+  // targets once.
   void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  UiEvent& OnValueChanged() { return onValueChanged_; }
   float MinValue() const { return minValue_; }
   float MaxValue() const { return maxValue_; }
   void SetRange(float minValue, float maxValue);
@@ -42,6 +48,7 @@ class Slider final : public Script {
   Ref<RectTransform> fillRect_;
   Ref<RectTransform> handleRect_;
   int pointerId_ = kNoPointer;
+  UiEvent onValueChanged_;
 };
 
 }  // namespace Platform

@@ -92,4 +92,41 @@ TEST_F(CameraTest, MainCameraIsTheLiveOneTaggedMainCamera) {
   EXPECT_EQ(Camera::Main(world)->GetEntity().Name(), "Old Main");
 }
 
+// The main camera is kept between calls and looked for again when cameras come, go or lose
+// the tag: the first live tagged camera (in the order they became live) is main.
+TEST_F(CameraTest, MainCameraFollowsAChangeOfMainCamera) {
+  World world;
+  ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [
+    {"id": 1, "name": "Weapon Cam", "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Player Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"id": 3, "name": "Cutscene Cam", "tag": "MainCamera", "active": false, "components": [{"type": "Camera"}]}]})",
+                                      "cameras"))
+      << world.LastError();
+  Scene& scene = world.GetScene();
+  auto name = [&world]() -> std::string {
+    Camera* c = Camera::Main(world);
+    return c ? c->GetEntity().Name() : "none";
+  };
+  struct Step {
+    const char* what;
+    void (*change)(Scene&);
+    const char* main;
+  };
+  const Step steps[] = {
+      {"loaded", [](Scene&) {}, "Player Cam"},
+      {"a second tagged camera wakes", [](Scene& s) { s.FindById(3)->SetActive(true); }, "Player Cam"},
+      {"the main one is switched off", [](Scene& s) { s.FindById(2)->GetComponent<Camera>()->SetEnabled(false); }, "Cutscene Cam"},
+      {"it comes back", [](Scene& s) { s.FindById(2)->GetComponent<Camera>()->SetEnabled(true); }, "Cutscene Cam"},
+      {"the main one loses its tag", [](Scene& s) { s.FindById(3)->SetTag("Untagged"); }, "Player Cam"},
+      {"the main one is destroyed", [](Scene& s) { s.Destroy(s.FindById(2)); }, "none"},
+      {"another gets the tag", [](Scene& s) { s.FindById(1)->SetTag("MainCamera"); }, "Weapon Cam"},
+  };
+  for (const Step& st : steps) {
+    st.change(scene);
+    EXPECT_EQ(name(), st.main) << st.what;
+    world.Step(1.0f / 60);
+    EXPECT_EQ(name(), st.main) << st.what << ", a frame later";
+  }
+}
+
 }  // namespace

@@ -216,22 +216,39 @@ TEST_F(GlRenderTest, SecondCameraDrawsOverTheFirst) {
   EXPECT_GT(corner[0], 200) << "clearing only depth keeps the main picture";
 }
 
-TEST_F(GlRenderTest, QualityLevelsChangeScaleShadowsAndSamples) {
-  Load(kLitBox);
-  world_->GetDevice().SetQualityLevel(0, true);
-  Draw();
-  ASSERT_NE(renderer_->Stats(), nullptr);
-  EXPECT_EQ(renderer_->Stats()->sceneWidth, kW / 2);
-  EXPECT_FALSE(renderer_->Stats()->shadows);
-  // Shadows need a caster.
-  world_->GetScene().FindByName("Sun")->GetComponent<Light>()->shadows = true;
-  const int top = static_cast<int>(Device::QualityLevels().size()) - 1;
-  world_->GetDevice().SetQualityLevel(top, true);
-  Bitmap img = Draw();
-  EXPECT_EQ(renderer_->Stats()->sceneWidth, kW);
-  EXPECT_TRUE(renderer_->Stats()->shadows);
-  EXPECT_GT(renderer_->Stats()->samples, 0);
-  EXPECT_EQ(img.width, kW);
+// Each level draws at its own scale, with or without shadows, at its own multisampling, and
+// each one's picture differs from the level below it.
+TEST_F(GlRenderTest, EveryQualityLevelChangesThePicture) {
+  Load(R"({"settings": {"render": {"ambient": [0.1, 0.1, 0.1], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 5, -6], "rotation": [40, 0, 0], "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Sun", "rotation": [70, 20, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
+    {"id": 3, "name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
+    {"id": 4, "name": "Post", "position": [0.3, 1, 0.2], "rotation": [0, 33, 0], "scale": [0.6, 2, 0.6], "components": [{"type": "MeshRenderer", "fields": {"color": [1, 0.2, 0.2]}}]},
+    {"id": 5, "name": "Rail", "position": [-1, 0.8, 0], "rotation": [0, 20, 0], "scale": [0.04, 0.04, 4], "components": [{"type": "MeshRenderer"}]},
+    {"id": 6, "name": "Rail 2", "position": [1.5, 0.5, 0.5], "rotation": [0, -35, 0], "scale": [0.03, 0.03, 4], "components": [{"type": "MeshRenderer"}]}
+    ]})");
+  Bitmap below;
+  for (int level = 0; level < static_cast<int>(Device::QualityLevels().size()); ++level) {
+    const QualityLevel& want = Device::QualityLevels()[static_cast<size_t>(level)];
+    world_->GetDevice().SetQualityLevel(level, true);
+    const Bitmap img = Draw();
+    const RenderStats& stats = *renderer_->Stats();
+    EXPECT_EQ(stats.sceneWidth, static_cast<int>(std::lround(kW * want.renderScale))) << want.name;
+    EXPECT_EQ(img.width, kW) << want.name << ": the picture is always at full size";
+    EXPECT_EQ(stats.shadows, want.shadows) << want.name;
+    // A driver may give more samples than asked, never fewer.
+    EXPECT_EQ(stats.samples > 0, want.antiAliasing > 0) << want.name;
+    EXPECT_GE(stats.samples, want.antiAliasing) << want.name;
+    EXPECT_EQ(stats.shadowMapSize, want.shadows ? want.shadowMapSize : 0) << want.name;
+    if (level > 0) {
+      int changed = 0;
+      for (size_t i = 0; i < img.rgba.size(); ++i) changed += std::abs(img.rgba[i] - below.rgba[i]) > 6;
+      EXPECT_GT(changed, 40) << want.name << " looks like the level below it";
+    }
+    below = img;
+  }
+  world_->GetDevice().SetQualityLevel(2, true);
 }
 
 TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
