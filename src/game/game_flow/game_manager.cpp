@@ -8,13 +8,16 @@
 #include "game/game_flow/spown_point.h"
 #include "game/player/cross_input.h"
 #include "game/player/movement.h"
+#include "platform/advertising/rewarded_ad.h"
 #include "platform/animation/timeline_player.h"
+#include "platform/animation/tween.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/device/quality_settings.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -35,6 +38,8 @@ namespace {
 // without a heap block.
 const std::string kSensitivityKey = "MouseSensitivity";
 const std::string kModeKey = "GameMod";
+constexpr const char* kMenuScene = "MainMenu";
+constexpr float kFadeSeconds = 0.5f;
 }  // namespace
 
 GameManager::GameManager() {
@@ -118,8 +123,7 @@ void GameManager::GameMod() {
 void GameManager::Start() {
   if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
   GetWorld().GetTime().SetTargetFrameRate(60);
-  if (s_CutScenes)
-    StartSequence(s_CutScenes->SceneOneCo(CutSceneBG, CutSceneText, c_Director, DayText(), s_AudioPlayer));
+  StartDayIntro();
   Spowner();
 }
 
@@ -225,12 +229,97 @@ void GameManager::Reset_Game_Play() {
 
 void GameManager::GraphicQuality(int Value) { QualitySettings::SetLevel(Value, true); }
 
-// The day reset, the extra-life offer and reset and game over are not built yet: a catch
-// leaves the player caught.
-Sequence GameManager::ResetCo() { return {}; }
-Sequence GameManager::Extra_Life_UI() { return {}; }
-Sequence GameManager::ResetCo_Extra_Life() { return {}; }
-Sequence GameManager::GameOver() { return {}; }
-Sequence GameManager::GameOver_For_Give_UP() { return {}; }
+void GameManager::StartDayIntro() {
+  if (s_CutScenes)
+    StartSequence(s_CutScenes->SceneOneCo(CutSceneBG, CutSceneText, c_Director, DayText(), s_AudioPlayer));
+}
+
+float GameManager::TimelineSeconds() const { return c_Director ? c_Director->Duration() : 0.0f; }
+
+void GameManager::FadeBlood(float alpha) {
+  if (_Blood_Spot) Tween::Fade(_Blood_Spot.Get(), alpha, kFadeSeconds);
+}
+
+// A level without an ad manager still resets; the ads are only skipped.
+void GameManager::RequestAds() {
+  if (!s_Ad_MOB) return;
+  s_Ad_MOB->RequestBanner();
+  s_Ad_MOB->Request_Reward_AD();
+}
+
+void GameManager::ShowLoadedRewardAd() {
+  if (s_Ad_MOB && s_Ad_MOB->_rewardedAd && s_Ad_MOB->_rewardedAd->IsLoaded()) s_Ad_MOB->Show_Reward_AD();
+}
+
+void GameManager::ReleasePlayer() {
+  if (s_Movement) {
+    s_Movement->isMove = true;
+    s_Movement->isJumpScare = false;
+  }
+  isGameOverCalled = false;
+  isResetCalled = false;
+}
+
+void GameManager::ReleaseEnemy() {
+  if (!s_Enemy) return;
+  if (s_Enemy->c_Agent) s_Enemy->c_Agent->SetEnabled(true);
+  s_Enemy->isAttack = false;
+}
+
+Sequence GameManager::ResetCo() {
+  RequestAds();
+  co_await Wait(0.5f);
+  FadeBlood(1);
+  co_await Wait(4.0f);
+  StartDayIntro();
+  co_await Wait(2.0f);
+  FadeBlood(0);
+  if (s_Enemy) s_Enemy->Reset_Position(_Enemy_Start_Point);
+  co_await Wait(TimelineSeconds());
+  ReleasePlayer();
+  ShowLoadedRewardAd();
+  ReleaseEnemy();
+}
+
+Sequence GameManager::Extra_Life_UI() {
+  if (g_All_Ui) g_All_Ui->SetActive(false);
+  FadeBlood(1);
+  co_await Wait(2.0f);
+  if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(true);
+}
+
+Sequence GameManager::ResetCo_Extra_Life() {
+  RequestAds();
+  StartDayIntro();
+  co_await Wait(2.0f);
+  FadeBlood(0);
+  if (s_Enemy) s_Enemy->Reset_Position(_Enemy_Start_Point);
+  co_await Wait(TimelineSeconds());
+  ReleasePlayer();
+  ShowLoadedRewardAd();
+  co_await Wait(1.0f);
+  --_Get_Extra_Life_By_Ad;
+  if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
+  isExtraLife_UI = false;
+  ReleaseEnemy();
+}
+
+// Both game overs run the same steps; only the waits differ.
+Sequence GameManager::GameOverSteps(float afterBlood, float afterPanel, float afterBackground, float afterLabel) {
+  FadeBlood(1);
+  co_await Wait(afterBlood);
+  isGameOver = true;
+  if (g_GameOver_Text) g_GameOver_Text->GetEntity().SetActive(false);
+  if (g_GameOver) g_GameOver->SetActive(true);
+  co_await Wait(afterPanel);
+  if (c_Game_Over_BG) Tween::Fade(c_Game_Over_BG.Get(), 1.0f, kFadeSeconds);
+  co_await Wait(afterBackground);
+  if (g_GameOver_Text) g_GameOver_Text->GetEntity().SetActive(true);
+  co_await Wait(afterLabel);
+  GetWorld().RequestSceneLoad(kMenuScene);
+}
+
+Sequence GameManager::GameOver() { return GameOverSteps(2.0f, 3.0f, 1.0f, 4.0f); }
+Sequence GameManager::GameOver_For_Give_UP() { return GameOverSteps(0.5f, 0.5f, 1.0f, 3.0f); }
 
 }  // namespace Com::Vostrane::Manager

@@ -127,6 +127,14 @@ class GameManager : public Platform::Script {
   void Game_Setting();
   void Reset_Game_Play();
   std::string DayText() const;
+  void StartDayIntro();
+  float TimelineSeconds() const;
+  void FadeBlood(float alpha);
+  void RequestAds();
+  void ShowLoadedRewardAd();
+  void ReleasePlayer();
+  void ReleaseEnemy();
+  Platform::Sequence GameOverSteps(float afterBlood, float afterPanel, float afterBackground, float afterLabel);
 };
 
 }  // namespace Com::Vostrane::Manager
