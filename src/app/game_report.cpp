@@ -35,6 +35,11 @@ std::string GameReport(Platform::World& world) {
   r["isCutScene"] = gm ? json(gm->isCutScene) : json(nullptr);
   r["isGameStart"] = gm ? json(gm->isGameStart) : json(nullptr);
   r["isEscape"] = gm ? json(gm->isEscape) : json(nullptr);
+  r["_Get_Extra_Life_By_Ad"] = gm ? json(gm->_Get_Extra_Life_By_Ad) : json(nullptr);
+  r["isExtraLife"] = gm ? json(gm->isExtraLife) : json(nullptr);
+  r["isExtraLife_UI"] = gm ? json(gm->isExtraLife_UI) : json(nullptr);
+  r["isGameOver"] = gm ? json(gm->isGameOver) : json(nullptr);
+  r["sequence"] = gm ? json(gm->RunningSequence()) : json(nullptr);
   auto* mv = scene.FindFirst<Com::Vostrane::Player::Movement>();
   r["player"] = mv ? Position(mv->GetEntity()) : json(nullptr);
   r["isMove"] = mv ? json(mv->isMove) : json(nullptr);

@@ -267,6 +267,7 @@ void GameManager::ReleaseEnemy() {
 }
 
 Sequence GameManager::ResetCo() {
+  runningSequence_ = "ResetCo";
   RequestAds();
   co_await Wait(0.5f);
   FadeBlood(1);
@@ -279,16 +280,20 @@ Sequence GameManager::ResetCo() {
   ReleasePlayer();
   ShowLoadedRewardAd();
   ReleaseEnemy();
+  runningSequence_ = "";
 }
 
 Sequence GameManager::Extra_Life_UI() {
+  runningSequence_ = "Extra_Life_UI";
   if (g_All_Ui) g_All_Ui->SetActive(false);
   FadeBlood(1);
   co_await Wait(2.0f);
   if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(true);
+  runningSequence_ = "";
 }
 
 Sequence GameManager::ResetCo_Extra_Life() {
+  runningSequence_ = "ResetCo_Extra_Life";
   RequestAds();
   StartDayIntro();
   co_await Wait(2.0f);
@@ -302,10 +307,13 @@ Sequence GameManager::ResetCo_Extra_Life() {
   if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
   isExtraLife_UI = false;
   ReleaseEnemy();
+  runningSequence_ = "";
 }
 
 // Both game overs run the same steps; only the waits differ.
-Sequence GameManager::GameOverSteps(float afterBlood, float afterPanel, float afterBackground, float afterLabel) {
+Sequence GameManager::GameOverSteps(const char* name, float afterBlood, float afterPanel, float afterBackground,
+                                    float afterLabel) {
+  runningSequence_ = name;
   FadeBlood(1);
   co_await Wait(afterBlood);
   isGameOver = true;
@@ -319,7 +327,7 @@ Sequence GameManager::GameOverSteps(float afterBlood, float afterPanel, float af
   GetWorld().RequestSceneLoad(kMenuScene);
 }
 
-Sequence GameManager::GameOver() { return GameOverSteps(2.0f, 3.0f, 1.0f, 4.0f); }
-Sequence GameManager::GameOver_For_Give_UP() { return GameOverSteps(0.5f, 0.5f, 1.0f, 3.0f); }
+Sequence GameManager::GameOver() { return GameOverSteps("GameOver", 2.0f, 3.0f, 1.0f, 4.0f); }
+Sequence GameManager::GameOver_For_Give_UP() { return GameOverSteps("GameOver_For_Give_UP", 0.5f, 0.5f, 1.0f, 3.0f); }
 
 }  // namespace Com::Vostrane::Manager

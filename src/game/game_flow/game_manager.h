@@ -112,6 +112,8 @@ class GameManager : public Platform::Script {
 
   // True when the enemy has caught the player.
   bool isReset() const;
+  // The reset, offer or game-over sequence under way ("" when none), for reports.
+  const char* RunningSequence() const { return runningSequence_; }
 
  private:
   Platform::Sequence ResetCo();
@@ -134,7 +136,8 @@ class GameManager : public Platform::Script {
   void ShowLoadedRewardAd();
   void ReleasePlayer();
   void ReleaseEnemy();
-  Platform::Sequence GameOverSteps(float afterBlood, float afterPanel, float afterBackground, float afterLabel);
+  const char* runningSequence_ = "";
+  Platform::Sequence GameOverSteps(const char* name, float afterBlood, float afterPanel, float afterBackground, float afterLabel);
 };
 
 }  // namespace Com::Vostrane::Manager
