@@ -17,15 +17,6 @@ def build(level, canvas, ui):
     blood = level.entities.pop()
     level.entities.insert(level.entities.index(intro), blood)
 
-    # Game over: a black screen fading in, then the label.
-    ui["game_over"] = ent("Game Over", parent=canvas, layer="UI", active=False, comps=[
-        rect((0, 0), (1, 1)), image((0, 0, 0, 0))])
-    ui["game_over_text"] = ent("Game Over Text", parent=ui["game_over"], layer="UI", comps=[
-        rect((0.5, 0.5), (0.5, 0.5), pos=(0, 30), size=(900, 130)), label("GAME OVER", 96, RED, bold=True)])
-    ent("Game Over Subtitle", parent=ui["game_over_text"], layer="UI", comps=[
-        rect((0.5, 0), (0.5, 0), pos=(0, -40), size=(900, 50)),
-        label("The house keeps you.", 32, (0.8, 0.78, 0.75, 1))])
-
     # The offer: why, what it costs, and the two ways out.
     offer = ent("Extra Life UI", parent=canvas, layer="UI", comps=[
         rect((0.5, 0.5), (0.5, 0.5), size=(660, 400)), image((0.07, 0.02, 0.02, 0.94), "rounded_panel")])
@@ -45,6 +36,15 @@ def build(level, canvas, ui):
         image((0.25, 0.25, 0.27, 1), "rounded_panel", raycast=True), {"type": "GameOver_BTN"}])
     ent("Give Up Button Text", parent=give_up, layer="UI", comps=[
         rect((0, 0), (1, 1)), label("Give up", 28, (0.9, 0.9, 0.9, 1), bold=True)])
+    # Game over, over the offer (whose give-up button runs it): a black screen fading in, then
+    # the label. The screen takes the taps, so the buttons under it cannot be pressed again.
+    ui["game_over"] = ent("Game Over", parent=canvas, layer="UI", active=False, comps=[
+        rect((0, 0), (1, 1)), image((0, 0, 0, 0), raycast=True)])
+    ui["game_over_text"] = ent("Game Over Text", parent=ui["game_over"], layer="UI", comps=[
+        rect((0.5, 0.5), (0.5, 0.5), pos=(0, 30), size=(900, 130)), label("GAME OVER", 96, RED, bold=True)])
+    ent("Game Over Subtitle", parent=ui["game_over_text"], layer="UI", comps=[
+        rect((0.5, 0), (0.5, 0), pos=(0, -40), size=(900, 50)),
+        label("The house keeps you.", 32, (0.8, 0.78, 0.75, 1))])
     for e in level.entities:
         if e["id"] == offer:
             e["components"].append({"type": "Setup_Extra_Life_UI", "fields": {
