@@ -23,7 +23,7 @@ constexpr int kOverlaySortOrder = 30000;
 // A load due within this much of now counts as due (float steps of 1/60 s).
 constexpr double kDueSlack = 1e-6;
 
-const char* kRewardedTitle = "HOUSE ESCAPE";
+const char* kRewardedTitle = "TRY THE OTHER MODES";
 const char* kRewardedBody =
     "Three ways through the night.\nPractice: the house is empty, learn every lock.\n"
     "Easy: he walks.  Hard: every noise makes him run.";
@@ -248,7 +248,7 @@ void AdvertisingSystem::BuildOverlay() {
   AddImage(card, Color(0.16f, 0.04f, 0.04f, 1), "rounded_panel", false);
   o.card = card;
   Entity* logo = scene.CreateEntity("Advertising Logo", card);
-  AddRect(logo, {0.5f, 1}, {0.5f, 1}, {0, -85}, {420, 150});
+  AddRect(logo, {0.5f, 1}, {0.5f, 1}, {0, -90}, {300, 150});
   AddImage(logo, Color::White(), "logo_game", false);
   Entity* title = scene.CreateEntity("Advertising Title", card);
   AddRect(title, {0, 1}, {1, 1}, {0, -190}, {-40, 56});
