@@ -4,6 +4,9 @@
 // and the player gives up. Either way "MainMenu" is loaded at the end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/game_report.h"
@@ -29,6 +32,7 @@ struct Played {
   std::vector<int> extraLivesLeft;   // _Get_Extra_Life_By_Ad after each extra-life reset
   std::vector<std::string> sequences;  // game-flow sequences in the order they started
   int adsClosed = 0;
+  std::string inputScript;  // the clicks, as an input script for the game's --replay
   int giveUpFrame = -1, menuFrame = -1;
   json lastLevelReport;
 };
@@ -41,15 +45,19 @@ class Clicker {
     pending_ = true;
     at_ = at;
   }
-  void BeforeStep() {
+  // `frame`: the frame about to be stepped, counted from 0 as input scripts count.
+  void BeforeStep(int frame) {
     InputFrame f;
     if (releaseNext_) {
+      script_ += "{\"frame\": " + std::to_string(frame) + ", \"up\": \"Mouse0\"}\n";
       f.hasMousePosition = true;
       f.mousePosition = at_;
       f.up.set(static_cast<size_t>(Key::Mouse0));
       releaseNext_ = false;
       input_.QueueFrame(f);
     } else if (pending_) {
+      script_ += "{\"frame\": " + std::to_string(frame) + ", \"mouse\": [" + std::to_string(at_.x) + ", " +
+                 std::to_string(at_.y) + "], \"down\": \"Mouse0\"}\n";
       f.hasMousePosition = true;
       f.mousePosition = at_;
       f.down.set(static_cast<size_t>(Key::Mouse0));
@@ -59,8 +67,10 @@ class Clicker {
     }
   }
   bool Busy() const { return pending_ || releaseNext_; }
+  const std::string& Script() const { return script_; }
 
  private:
+  std::string script_;
   InputSystem& input_;
   bool pending_ = false, releaseNext_ = false;
   Vec2 at_;
@@ -82,7 +92,7 @@ Played Play(AdProviderKind ads, uint64_t seed) {
   int lastDay = 0, offerFrames = 0;
   std::string lastSequence;
   for (int frame = 0; frame < kMaxFrames; ++frame) {
-    clicker.BeforeStep();
+    clicker.BeforeStep(frame);
     world.Step(1.0f / 60);
     if (world.GetScene().Name() == "MainMenu") {
       run.menuFrame = frame;
@@ -129,7 +139,31 @@ Played Play(AdProviderKind ads, uint64_t seed) {
     }
     offerFrames = 0;
   }
+  run.inputScript = clicker.Script();
   return run;
+}
+
+// The same game through the game itself: the recorded clicks replayed headless, the state
+// read back from --report after `frames` frames.
+json ReplayReport(const Played& run, const char* ads, uint64_t seed, int frames) {
+  const std::string dir = testing::TempDir() + "days_" + ads;
+  std::filesystem::create_directories(dir + "/settings");
+  const std::string script = dir + "/clicks.jsonl";
+  std::ofstream(script) << run.inputScript;
+  const std::string cmd = std::string(HX_APP_PATH) + " --headless --scene 01_Level --mode Easy --seed " +
+                          std::to_string(seed) + " --ads " + ads + " --settings " + dir + "/settings --replay " +
+                          script + " --frames " + std::to_string(frames) + " --report 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  // The report is the last line.
+  size_t start = out.rfind("\n{");
+  start = start == std::string::npos ? out.find('{') : start + 1;
+  if (start == std::string::npos) return json();
+  return json::parse(out.substr(start), nullptr, false);
 }
 
 TEST(DaysEndToEnd, HouseAdsGiveTwoExtraDaysThenGameOver) {
@@ -146,6 +180,14 @@ TEST(DaysEndToEnd, HouseAdsGiveTwoExtraDaysThenGameOver) {
   EXPECT_EQ(run.lastLevelReport["_Get_Extra_Life_By_Ad"], 0);
   EXPECT_EQ(run.lastLevelReport["sequence"], "GameOver");
   EXPECT_EQ(run.lastLevelReport["isGameOver"], true);
+
+  json during = ReplayReport(run, "house", 5, run.menuFrame - 30);
+  EXPECT_EQ(during["scene"], "01_Level");
+  EXPECT_EQ(during["Day"], 3);
+  EXPECT_EQ(during["_Get_Extra_Life_By_Ad"], 0);
+  EXPECT_EQ(during["sequence"], "GameOver");
+  json after = ReplayReport(run, "house", 5, run.menuFrame + 5);
+  EXPECT_EQ(after["scene"], "MainMenu");
 }
 
 TEST(DaysEndToEnd, NoAdsHideTheButtonAndGivingUpEndsTheGameInFiveSeconds) {
@@ -160,6 +202,13 @@ TEST(DaysEndToEnd, NoAdsHideTheButtonAndGivingUpEndsTheGameInFiveSeconds) {
   EXPECT_NEAR(run.menuFrame - run.giveUpFrame, 300, 2);
   EXPECT_EQ(run.lastLevelReport["sequence"], "GameOver_For_Give_UP");
   EXPECT_EQ(run.lastLevelReport["_Get_Extra_Life_By_Ad"], 2);
+
+  json during = ReplayReport(run, "none", 5, run.giveUpFrame + 120);
+  EXPECT_EQ(during["Day"], 3);
+  EXPECT_EQ(during["sequence"], "GameOver_For_Give_UP");
+  EXPECT_EQ(during["isExtraLife_UI"], true);
+  json after = ReplayReport(run, "none", 5, run.menuFrame + 5);
+  EXPECT_EQ(after["scene"], "MainMenu");
 }
 
 }  // namespace
