@@ -27,10 +27,10 @@ def build(level, canvas, ui):
         rect((0, 1), (1, 1), pos=(0, -120), size=(-40, 50)), label("Sorry, Currently No Ads Available", 30,
                                                                     (1, 0, 0, 1))])
     extra = ent("Extra Life Button", parent=offer, layer="UI", comps=[
-        rect((0.5, 0), (0.5, 0), pos=(0, 160), size=(440, 76)),
+        rect((0.5, 0), (0.5, 0), pos=(0, 160), size=(520, 76)),
         image((0.55, 0.08, 0.06, 1), "rounded_panel", raycast=True), {"type": "BTN_Get_Extra_Life"}])
     ent("Extra Life Button Text", parent=extra, layer="UI", comps=[
-        rect((0, 0), (1, 1)), label("Watch an ad for one more day", 28, bold=True)])
+        rect((0, 0), (1, 1)), label("Watch an ad: one more day", 28, bold=True)])
     give_up = ent("Give Up Button", parent=offer, layer="UI", comps=[
         rect((0.5, 0), (0.5, 0), pos=(0, 64), size=(300, 64)),
         image((0.25, 0.25, 0.27, 1), "rounded_panel", raycast=True), {"type": "GameOver_BTN"}])
