@@ -212,3 +212,27 @@ TEST(DaysEndToEnd, NoAdsHideTheButtonAndGivingUpEndsTheGameInFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DaysEndToEnd, TheMenuAfterAGameStartsTheNextOneInTheChosenMode) {
+  for (const char* mode : {"Practice", "Easy", "Hard"}) {
+    SCOPED_TRACE(mode);
+    Com::Vostrane::RegisterGameTypes();
+    World world{WorldOptions{}};
+    ASSERT_TRUE(world.LoadScene("MainMenu")) << world.LastError();
+    Clicker clicker(world);
+    for (int frame = 0; frame < 3; ++frame) world.Step(1.0f / 60);
+    Entity* button = world.GetScene().FindByName(std::string("Start ") + mode);
+    ASSERT_NE(button, nullptr);
+    clicker.Click(CentreOf(button));
+    for (int frame = 3; frame < 6; ++frame) {
+      clicker.BeforeStep(frame);
+      world.Step(1.0f / 60);
+    }
+    EXPECT_EQ(world.GetScene().Name(), "01_Level");
+    EXPECT_EQ(world.Settings().GetString("GameMod", ""), mode);
+  }
+}
+
+}  // namespace
