@@ -67,9 +67,18 @@ Vec2 Rotate(Vec2 p, Vec2 c, float degrees) {
   return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
 }
 
-void Paint(Bitmap& b, const std::function<float(Vec2)>& sdf, Color color) {
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
+// Only pixels within `reach` of `centre` are visited (the shape must fit inside); a negative
+// reach visits the whole bitmap.
+void Paint(Bitmap& b, const std::function<float(Vec2)>& sdf, Color color, Vec2 centre = {}, float reach = -1) {
+  int x0 = 0, y0 = 0, x1 = b.width - 1, y1 = b.height - 1;
+  if (reach >= 0) {
+    x0 = std::max(x0, static_cast<int>(centre.x - reach) - 1);
+    y0 = std::max(y0, static_cast<int>(centre.y - reach) - 1);
+    x1 = std::min(x1, static_cast<int>(centre.x + reach) + 1);
+    y1 = std::min(y1, static_cast<int>(centre.y + reach) + 1);
+  }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
       float d = sdf({x + 0.5f, y + 0.5f});
       float a = Clamp01(0.5f - d) * color.a;
       if (a <= 0) continue;
@@ -123,19 +132,22 @@ void DrawBlood(Bitmap& b) {
         return d.Length() - r * scale * (1 + 0.22f * std::sin(5 * ang + p1) + 0.12f * std::sin(11 * ang + p2));
       };
     };
-    Paint(b, splash(1.0f), i % 3 ? deep : fresh);
-    Paint(b, splash(0.45f), wet);
+    // The ragged edge reaches at most 1.34 r out.
+    Paint(b, splash(1.0f), i % 3 ? deep : fresh, at, r * 1.4f);
+    Paint(b, splash(0.45f), wet, at, r);
     // Droplets flung away from the splash, smaller the further they fly.
     for (int k = 0; k < 7; ++k) {
       float da = rng.Next() * 2 * kPi, dd = r * (1.4f + rng.Next() * 1.8f), dr = 1.5f + rng.Next() * 5 * r / 48;
       Vec2 dp{at.x + std::cos(da) * dd, at.y + std::sin(da) * dd};
-      Paint(b, [=](Vec2 p) { return Circle(p, dp, dr); }, fresh);
+      Paint(b, [=](Vec2 p) { return Circle(p, dp, dr); }, fresh, dp, dr + 1);
     }
   }
   for (int i = 0; i < 11; ++i) {
     float x = 16 + rng.Next() * (w - 32), len = 30 + rng.Next() * 150, width = 2 + rng.Next() * 3.5f;
-    Paint(b, [=](Vec2 p) { return Segment(p, {x, h + 4}, {x, h - len}, width); }, deep);
-    Paint(b, [=](Vec2 p) { return Circle(p, {x, h - len - width * 0.4f}, width * 1.6f); }, deep);
+    const Vec2 mid{x, h - len / 2};
+    Paint(b, [=](Vec2 p) { return Segment(p, {x, h + 4}, {x, h - len}, width); }, deep, mid, len / 2 + width + 5);
+    const Vec2 bead{x, h - len - width * 0.4f};
+    Paint(b, [=](Vec2 p) { return Circle(p, bead, width * 1.6f); }, deep, bead, width * 1.6f + 1);
   }
 }
 
