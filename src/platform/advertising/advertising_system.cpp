@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -124,6 +125,13 @@ bool AdvertisingSystem::ShowFullScreen(AdPlacement* p) {
   p->loaded_ = false;
   savedTimeScale_ = world_.GetTime().TimeScale();
   world_.GetTime().SetTimeScale(0);
+  // A locked, hidden cursor could never reach the close button.
+  if (InputSystem* in = world_.GetSystem<InputSystem>()) {
+    savedCursorLocked_ = in->CursorLocked();
+    savedCursorVisible_ = in->CursorVisible();
+    in->SetCursorLocked(false);
+    in->SetCursorVisible(true);
+  }
   Post(p->id_, AdEventKind::Opening);
   return true;
 }
@@ -150,6 +158,10 @@ void AdvertisingSystem::EndFullScreen(bool raiseClosed) {
   if (raiseClosed) Post(showing_, AdEventKind::Closed);
   showing_ = 0;
   world_.GetTime().SetTimeScale(savedTimeScale_);
+  if (InputSystem* in = world_.GetSystem<InputSystem>()) {
+    in->SetCursorLocked(savedCursorLocked_);
+    in->SetCursorVisible(savedCursorVisible_);
+  }
 }
 
 int AdvertisingSystem::BannersOnScreen() const {

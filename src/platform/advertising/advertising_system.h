@@ -7,7 +7,7 @@
 // button after it, an interstitial card with a close button, a banner strip at the top of the
 // safe area. While a full-screen ad is up the time scale is held at 0 and only the ad reads
 // input (its screen covers the game's UI; the game reads no input at time scale 0); closing it
-// (the close button, or Escape) puts the time scale back as it was.
+// (the close button, or Escape) puts the time scale and the cursor back as they were.
 // Depends on core, ui (Canvas, Image, TextLabel, UiSystem), input and device (Screen).
 #pragma once
 
@@ -112,6 +112,8 @@ class AdvertisingSystem final : public System {
   double shownAt_ = 0;
   bool rewardRaised_ = false;
   float savedTimeScale_ = 1;
+  bool savedCursorLocked_ = false;
+  bool savedCursorVisible_ = true;
   Overlay overlay_;
 };
 

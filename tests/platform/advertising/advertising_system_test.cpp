@@ -190,13 +190,17 @@ TEST_F(AdvertisingTest, RewardedShowFreezesTheGameUntilClosedAfterTheCountdown) 
   EXPECT_EQ(events, (std::vector<std::string>{"opening", "reward", "closed"}));
 }
 
-TEST_F(AdvertisingTest, ClosingPutsBackAPauseThatWasOnBeforeTheAd) {
+TEST_F(AdvertisingTest, ClosingPutsBackAPauseAndTheCursorAsTheyWereBeforeTheAd) {
   Ads().SetProvider(AdProvider(AdProviderKind::House, 0.0f));
   InterstitialAd ad(world, "pub-1/1");
   ad.LoadAd(AdRequest{});
   Steps(1);
   world.GetTime().SetTimeScale(0);
+  input->SetCursorLocked(true);
+  input->SetCursorVisible(false);
   ad.Show();
+  EXPECT_FALSE(input->CursorLocked()) << "the pointer cannot reach the close button";
+  EXPECT_TRUE(input->CursorVisible());
   Steps(1);
   // An interstitial can be closed at once, with Escape too.
   EXPECT_TRUE(Ads().Closable());
@@ -206,6 +210,8 @@ TEST_F(AdvertisingTest, ClosingPutsBackAPauseThatWasOnBeforeTheAd) {
   Steps(1);
   EXPECT_FALSE(Ads().FullScreenShowing());
   EXPECT_EQ(world.GetTime().TimeScale(), 0.0f);
+  EXPECT_TRUE(input->CursorLocked());
+  EXPECT_FALSE(input->CursorVisible());
 }
 
 // Counts clicks on the game's own button under the ad.
