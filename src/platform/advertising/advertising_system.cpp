@@ -233,6 +233,23 @@ void AdvertisingSystem::HandleCloseInput() {
 
 void AdvertisingSystem::LateUpdate(float) { SyncOverlay(); }
 
+void AdvertisingSystem::AppendDebugListing(std::vector<std::string>& lines) const {
+  static const char* kFormats[] = {"rewarded", "interstitial", "banner"};
+  const double now = world_.GetTime().UnscaledTime();
+  for (const AdPlacement* p : placements_) {
+    std::string line = std::string(kFormats[static_cast<int>(p->Format())]) + " " + p->AdUnitId() + ":";
+    if (IsShowing(p)) line += " on screen";
+    if (p->loaded_) line += " loaded";
+    if (p->loadPending_)
+      line += std::string(" loading (") + (p->loadFills_ ? "fills" : "fails") + " in " +
+              std::to_string(std::max(0.0, p->loadDue_ - now)).substr(0, 4) + " s)";
+    if (p->Format() == AdFormat::Banner && static_cast<const BannerView*>(p)->OnScreen()) line += " shown";
+    lines.push_back(line);
+  }
+  if (showing_ != 0 && !Closable())
+    lines.push_back("reward in " + std::to_string(CountdownLeft()).substr(0, 4) + " s");
+}
+
 void AdvertisingSystem::BeforeSceneUnload() {
   // The overlay is made of the old scene's entities; the next scene gets a new one.
   overlay_ = Overlay{};

@@ -43,6 +43,8 @@ class AdvertisingSystem final : public System {
   void PollInput() override;
   void LateUpdate(float dt) override;
   void BeforeSceneUnload() override;
+  const char* DebugListingKey() const override { return "ads"; }
+  void AppendDebugListing(std::vector<std::string>& lines) const override;
 
   void SetProvider(AdProvider provider) { provider_ = provider; }
   const AdProvider& Provider() const { return provider_; }
