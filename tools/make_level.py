@@ -22,6 +22,8 @@ import math
 import os
 import sys
 
+from level import days_ui
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "scenes", "01_Level.json")
 
@@ -368,21 +370,11 @@ def build_ui():
     ui["joystick"] = stick
     ui["message"] = ent("Message Text", parent=main, layer="UI", comps=[
         rect((0.5, 0), (0.5, 0), pos=(0, 120), size=(900, 40)), label("", 24)])
-    ui["blood"] = ent("Blood_Spot", parent=canvas, layer="UI", comps=[
-        rect((0, 0), (1, 1)), image((1, 1, 1, 0), "blood_overlay")])
     # The intro: black cover and the day text.
     ui["intro_bg"] = ent("CutScene BG", parent=canvas, layer="UI", comps=[rect((0, 0), (1, 1)), image((0, 0, 0, 1))])
     ui["intro_text"] = ent("CutScene Text", parent=canvas, layer="UI", comps=[
         rect((0.5, 0.5), (0.5, 0.5), size=(800, 120)), label("Day 1", 72, (0.85, 0.1, 0.08, 0), bold=True)])
-    ui["game_over"] = ent("Game Over", parent=canvas, layer="UI", active=False, comps=[
-        rect((0, 0), (1, 1)), image((0, 0, 0, 0))])
-    ui["game_over_text"] = ent("Game Over Text", parent=ui["game_over"], layer="UI", comps=[
-        rect((0.5, 0.5), (0.5, 0.5), size=(900, 120)), label("You did not escape", 60, (0.85, 0.1, 0.08, 1), bold=True)])
-    ui["extra_life"] = ent("Extra Life UI", parent=canvas, layer="UI", comps=[
-        rect((0.5, 0.5), (0.5, 0.5), size=(560, 300)), image((0.05, 0.02, 0.02, 0.92), "rounded_panel"),
-        ])
-    ent("Extra Life Text", parent=ui["extra_life"], layer="UI", comps=[
-        rect((0, 0), (1, 1), size=(-40, -40)), label("Watch an advertisement to get one more day?", 28)])
+    days_ui.build(sys.modules[__name__], canvas, ui)
     return ui
 
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/advertising/ad_provider.h"
+
 namespace App {
 
 namespace {
@@ -33,6 +35,8 @@ std::string UsageText() {
          "  --replay FILE         play input from FILE (see docs/input-scripts.md)\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
          "  --network auto|none|carrier|local\n"
+         "  --ads house|none|flaky|slow   who fills the ads (default house)\n"
+         "  --ad-load SECONDS     how long an ad takes to load (default 1)\n"
          "  --memory-mb N         pretend the device has N megabytes\n"
          "  --safe-area X,Y,W,H   pretend the screen's safe area is this rectangle\n"
          "  --size WxH            window size (default 1280x720)\n"
@@ -92,6 +96,16 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.network)) return false;
       if (o.network != "auto" && o.network != "none" && o.network != "carrier" && o.network != "local")
         return error = "--network must be auto, none, carrier or local", false;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return false;
+      Platform::AdProviderKind kind;
+      if (!Platform::AdProvider::Parse(o.ads, kind)) return error = "--ads must be house, none, flaky or slow", false;
+    } else if (a == "--ad-load") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      double s = std::strtod(v.c_str(), &end);
+      if (!end || *end != '\0' || v.empty() || s < 0) return error = "--ad-load needs seconds (0 or more)", false;
+      o.adLoadSeconds = static_cast<float>(s);
     } else if (a == "--memory-mb") {
       if (!value(v)) return false;
       if (!ToInt(v, n) || n <= 0) return error = "--memory-mb needs a positive number", false;

@@ -22,6 +22,8 @@ struct AppOptions {
   std::string renderSoundsDir;
   std::string mode;        // Practice|Easy|Hard, stored as "GameMod" before the level loads
   std::string network = "auto";
+  std::string ads = "house";  // house|none|flaky|slow
+  float adLoadSeconds = 1.0f;
   std::string safeArea;
   int memoryMb = -1;
   int width = 1280;

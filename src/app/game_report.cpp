@@ -77,6 +77,11 @@ std::string GameReport(Platform::World& world) {
   r["isCutScene"] = gm ? Bool(gm->isCutScene) : null;
   r["isGameStart"] = gm ? Bool(gm->isGameStart) : null;
   r["isEscape"] = gm ? Bool(gm->isEscape) : null;
+  r["_Get_Extra_Life_By_Ad"] = gm ? std::to_string(gm->_Get_Extra_Life_By_Ad) : null;
+  r["isExtraLife"] = gm ? Bool(gm->isExtraLife) : null;
+  r["isExtraLife_UI"] = gm ? Bool(gm->isExtraLife_UI) : null;
+  r["isGameOver"] = gm ? Bool(gm->isGameOver) : null;
+  r["sequence"] = gm ? String(gm->RunningSequence()) : null;
   auto* mv = scene.FindFirst<Com::Vostrane::Player::Movement>();
   r["player"] = mv ? Position(mv->GetEntity()) : null;
   r["isMove"] = mv ? Bool(mv->isMove) : null;

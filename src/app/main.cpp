@@ -9,6 +9,7 @@
 #include "app/mobile_build_switch.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
+#include "platform/advertising/advertising_system.h"
 #include "platform/audio/sound_export.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
   }
   Platform::World world(wo);
   if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
+
+  Platform::AdProviderKind ads = Platform::AdProviderKind::House;
+  Platform::AdProvider::Parse(opt.ads, ads);
+  Platform::AdvertisingSystem::Of(world).SetProvider(Platform::AdProvider(ads, opt.adLoadSeconds));
 
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   input.SetMobile(opt.mobile);

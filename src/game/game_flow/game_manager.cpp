@@ -1,6 +1,6 @@
 #include "game/game_flow/game_manager.h"
 
-#include "game/ads/ad_manager.h"
+#include "game/shared/ad_service.h"
 #include "game/enemy/ai_base_class.h"
 #include "game/escape/garage_shutter.h"
 #include "game/escape/main_door_controller.h"
@@ -8,12 +8,15 @@
 #include "game/game_flow/spown_point.h"
 #include "game/player/cross_input.h"
 #include "game/player/movement.h"
+#include "platform/advertising/rewarded_ad.h"
 #include "platform/animation/timeline_player.h"
+#include "platform/animation/tween.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -34,6 +37,8 @@ namespace {
 // without a heap block.
 const std::string kSensitivityKey = "MouseSensitivity";
 const std::string kModeKey = "GameMod";
+constexpr const char* kMenuScene = "MainMenu";
+constexpr float kFadeSeconds = 0.5f;
 }  // namespace
 
 GameManager::GameManager() {
@@ -74,7 +79,7 @@ void GameManager::Fields(FieldVisitor& v) {
 void GameManager::Awake() {
   Scene& scene = GetScene();
   s_Input = scene.FindFirst<Cross_Input>();
-  s_Ad_MOB = scene.FindFirst<Ad_Manager>();
+  s_Ad_MOB = scene.FindFirst<Ad_Service>();
 
   if (c_Slider) c_Slider->SetValue(GetWorld().Settings().GetFloat(kSensitivityKey, Defult_Sensitivity));
   if (c_DropDown) {
@@ -117,8 +122,7 @@ void GameManager::GameMod() {
 void GameManager::Start() {
   if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
   GetWorld().GetDevice().SetTargetFrameRate(60);
-  if (s_CutScenes)
-    StartSequence(s_CutScenes->SceneOneCo(CutSceneBG, CutSceneText, c_Director, DayText(), s_AudioPlayer));
+  StartDayIntro();
   Spowner();
 }
 
@@ -224,12 +228,105 @@ void GameManager::Reset_Game_Play() {
 
 void GameManager::GraphicQuality(int Value) { GetWorld().GetDevice().SetQualityLevel(Value, true); }
 
-// The day reset, the extra-life offer and reset and game over are not built yet: a catch
-// leaves the player caught.
-Sequence GameManager::ResetCo() { return {}; }
-Sequence GameManager::Extra_Life_UI() { return {}; }
-Sequence GameManager::ResetCo_Extra_Life() { return {}; }
-Sequence GameManager::GameOver() { return {}; }
-Sequence GameManager::GameOver_For_Give_UP() { return {}; }
+void GameManager::StartDayIntro() {
+  if (s_CutScenes)
+    StartSequence(s_CutScenes->SceneOneCo(CutSceneBG, CutSceneText, c_Director, DayText(), s_AudioPlayer));
+}
+
+float GameManager::TimelineSeconds() const { return c_Director ? c_Director->Duration() : 0.0f; }
+
+void GameManager::FadeBlood(float alpha) {
+  if (_Blood_Spot) Tween::Fade(_Blood_Spot.Get(), alpha, kFadeSeconds);
+}
+
+// A level without an ad manager still resets; the ads are only skipped.
+void GameManager::RequestAds() {
+  if (!s_Ad_MOB) return;
+  s_Ad_MOB->RequestBanner();
+  s_Ad_MOB->Request_Reward_AD();
+}
+
+void GameManager::ShowLoadedRewardAd() {
+  if (s_Ad_MOB && s_Ad_MOB->isRewardedLoaded()) s_Ad_MOB->Show_Reward_AD();
+}
+
+void GameManager::ReleasePlayer() {
+  if (s_Movement) {
+    s_Movement->isMove = true;
+    s_Movement->isJumpScare = false;
+  }
+  isGameOverCalled = false;
+  isResetCalled = false;
+}
+
+void GameManager::ReleaseEnemy() {
+  if (!s_Enemy) return;
+  if (s_Enemy->c_Agent) s_Enemy->c_Agent->SetEnabled(true);
+  s_Enemy->isAttack = false;
+}
+
+Sequence GameManager::ResetCo() {
+  runningSequence_ = "ResetCo";
+  RequestAds();
+  co_await Wait(0.5f);
+  FadeBlood(1);
+  co_await Wait(4.0f);
+  StartDayIntro();
+  co_await Wait(2.0f);
+  FadeBlood(0);
+  if (s_Enemy) s_Enemy->Reset_Position(_Enemy_Start_Point);
+  co_await Wait(TimelineSeconds());
+  ReleasePlayer();
+  ShowLoadedRewardAd();
+  ReleaseEnemy();
+  runningSequence_ = "";
+}
+
+Sequence GameManager::Extra_Life_UI() {
+  runningSequence_ = "Extra_Life_UI";
+  if (g_All_Ui) g_All_Ui->SetActive(false);
+  FadeBlood(1);
+  co_await Wait(2.0f);
+  if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(true);
+  runningSequence_ = "";
+}
+
+Sequence GameManager::ResetCo_Extra_Life() {
+  runningSequence_ = "ResetCo_Extra_Life";
+  RequestAds();
+  StartDayIntro();
+  co_await Wait(2.0f);
+  FadeBlood(0);
+  if (s_Enemy) s_Enemy->Reset_Position(_Enemy_Start_Point);
+  co_await Wait(TimelineSeconds());
+  ReleasePlayer();
+  ShowLoadedRewardAd();
+  co_await Wait(1.0f);
+  --_Get_Extra_Life_By_Ad;
+  if (g_Extra_Life_Ui) g_Extra_Life_Ui->SetActive(false);
+  isExtraLife_UI = false;
+  ReleaseEnemy();
+  runningSequence_ = "";
+}
+
+// Both game overs run the same steps; only the waits differ.
+Sequence GameManager::GameOverSteps(const char* name, float afterBlood, float afterPanel, float afterBackground,
+                                    float afterLabel) {
+  runningSequence_ = name;
+  FadeBlood(1);
+  co_await Wait(afterBlood);
+  isGameOver = true;
+  if (g_GameOver_Text) g_GameOver_Text->GetEntity().SetActive(false);
+  if (g_GameOver) g_GameOver->SetActive(true);
+  co_await Wait(afterPanel);
+  if (c_Game_Over_BG) Tween::Fade(c_Game_Over_BG.Get(), 1.0f, kFadeSeconds);
+  co_await Wait(afterBackground);
+  if (g_GameOver_Text) g_GameOver_Text->GetEntity().SetActive(true);
+  co_await Wait(afterLabel);
+  GetWorld().RequestSceneLoad(kMenuScene);
+}
+
+Sequence GameManager::GameOver() { return GameOverSteps("GameOver", 2.0f, 3.0f, 1.0f, 4.0f); }
+Sequence GameManager::GameOver_For_Give_UP() { return GameOverSteps("GameOver_For_Give_UP", 0.5f, 0.5f, 1.0f, 3.0f); }
 
 }  // namespace Com::Vostrane::Manager

@@ -42,7 +42,7 @@ class Garage_Shutter;
 
 namespace Com::Vostrane::Manager {
 
-class Ad_Manager;
+class Ad_Service;
 
 class GameManager : public Game_State {
  public:
@@ -89,7 +89,7 @@ class GameManager : public Game_State {
   std::string _GetGameMod;
   Platform::Ref<Platform::Entity> _Main_UI;
   Platform::Ref<Platform::Image> _Blood_Spot;
-  Platform::Ref<Ad_Manager> s_Ad_MOB;
+  Platform::Ref<Ad_Service> s_Ad_MOB;
 
   GameManager();
 
@@ -107,6 +107,8 @@ class GameManager : public Game_State {
 
   // True when the enemy has caught the player.
   bool isReset() const;
+  // The reset, offer or game-over sequence under way ("" when none), for reports.
+  const char* RunningSequence() const { return runningSequence_; }
 
  private:
   Platform::Sequence ResetCo();
@@ -122,6 +124,15 @@ class GameManager : public Game_State {
   void Game_Setting();
   void Reset_Game_Play();
   std::string DayText() const;
+  void StartDayIntro();
+  float TimelineSeconds() const;
+  void FadeBlood(float alpha);
+  void RequestAds();
+  void ShowLoadedRewardAd();
+  void ReleasePlayer();
+  void ReleaseEnemy();
+  const char* runningSequence_ = "";
+  Platform::Sequence GameOverSteps(const char* name, float afterBlood, float afterPanel, float afterBackground, float afterLabel);
 };
 
 }  // namespace Com::Vostrane::Manager

@@ -67,9 +67,18 @@ Vec2 Rotate(Vec2 p, Vec2 c, float degrees) {
   return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
 }
 
-void Paint(Bitmap& b, const std::function<float(Vec2)>& sdf, Color color) {
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
+// Only pixels within `reach` of `centre` are visited (the shape must fit inside); a negative
+// reach visits the whole bitmap.
+void Paint(Bitmap& b, const std::function<float(Vec2)>& sdf, Color color, Vec2 centre = {}, float reach = -1) {
+  int x0 = 0, y0 = 0, x1 = b.width - 1, y1 = b.height - 1;
+  if (reach >= 0) {
+    x0 = std::max(x0, static_cast<int>(centre.x - reach) - 1);
+    y0 = std::max(y0, static_cast<int>(centre.y - reach) - 1);
+    x1 = std::min(x1, static_cast<int>(centre.x + reach) + 1);
+    y1 = std::min(y1, static_cast<int>(centre.y + reach) + 1);
+  }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
       float d = sdf({x + 0.5f, y + 0.5f});
       float a = Clamp01(0.5f - d) * color.a;
       if (a <= 0) continue;
@@ -93,6 +102,54 @@ struct Lcg {
     return (s >> 8) / 16777216.0f;
   }
 };
+
+// Blood on the lens: a dark vignette, splashes with ragged edges and flung droplets near the
+// edges, and drips with a bead at their tip running down from the top. The middle stays clear
+// enough to see what caught you.
+void DrawBlood(Bitmap& b) {
+  const float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
+  const Vec2 c{w / 2, h / 2};
+  Lcg rng{1234};
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      Vec2 q{(x + 0.5f - c.x) / (w / 2), (y + 0.5f - c.y) / (h / 2)};
+      float edge = Clamp01((q.Length() - 0.6f) * 1.5f);
+      uint8_t* px = b.Pixel(x, y);
+      px[0] = static_cast<uint8_t>((0.22f + 0.1f * (1 - edge)) * 255);
+      px[1] = 0;
+      px[2] = 3;
+      px[3] = static_cast<uint8_t>(Clamp01(edge * edge * 0.95f) * 255);
+    }
+  const Color deep(0.3f, 0.0f, 0.01f, 0.96f), fresh(0.52f, 0.02f, 0.03f, 0.93f), wet(0.68f, 0.08f, 0.08f, 0.55f);
+  for (int i = 0; i < 16; ++i) {
+    float a = rng.Next() * 2 * kPi, dist = 0.72f + rng.Next() * 0.35f;
+    Vec2 at{c.x + std::cos(a) * dist * w / 2, c.y + std::sin(a) * dist * h / 2};
+    float r = 14 + rng.Next() * 34, p1 = rng.Next() * 6.28f, p2 = rng.Next() * 6.28f;
+    auto splash = [&](float scale) {
+      return [=](Vec2 p) {
+        Vec2 d = p - at;
+        float ang = std::atan2(d.y, d.x);
+        return d.Length() - r * scale * (1 + 0.22f * std::sin(5 * ang + p1) + 0.12f * std::sin(11 * ang + p2));
+      };
+    };
+    // The ragged edge reaches at most 1.34 r out.
+    Paint(b, splash(1.0f), i % 3 ? deep : fresh, at, r * 1.4f);
+    Paint(b, splash(0.45f), wet, at, r);
+    // Droplets flung away from the splash, smaller the further they fly.
+    for (int k = 0; k < 7; ++k) {
+      float da = rng.Next() * 2 * kPi, dd = r * (1.4f + rng.Next() * 1.8f), dr = 1.5f + rng.Next() * 5 * r / 48;
+      Vec2 dp{at.x + std::cos(da) * dd, at.y + std::sin(da) * dd};
+      Paint(b, [=](Vec2 p) { return Circle(p, dp, dr); }, fresh, dp, dr + 1);
+    }
+  }
+  for (int i = 0; i < 11; ++i) {
+    float x = 16 + rng.Next() * (w - 32), len = 30 + rng.Next() * 150, width = 2 + rng.Next() * 3.5f;
+    const Vec2 mid{x, h - len / 2};
+    Paint(b, [=](Vec2 p) { return Segment(p, {x, h + 4}, {x, h - len}, width); }, deep, mid, len / 2 + width + 5);
+    const Vec2 bead{x, h - len - width * 0.4f};
+    Paint(b, [=](Vec2 p) { return Circle(p, bead, width * 1.6f); }, deep, bead, width * 1.6f + 1);
+  }
+}
 
 void Draw(const std::string& name, Bitmap& b, const FontAtlas* fonts) {
   const Color white = Color::White();
@@ -260,49 +317,7 @@ void Draw(const std::string& name, Bitmap& b, const FontAtlas* fonts) {
       Paint(b, [&](Vec2 p) { return Segment(p, {x, 52}, {x, 52 - len}, 2.2f); }, Color(0.6f, 0.05f, 0.04f, 1));
     }
   } else if (name == "blood_overlay") {
-    Lcg rng{1234};
-    struct Blob {
-      Vec2 p;
-      float r;
-    };
-    std::vector<Blob> blobs;
-    for (int i = 0; i < 70; ++i) {
-      float a = rng.Next() * 2 * kPi, dist = 0.62f + rng.Next() * 0.45f;
-      blobs.push_back({{c.x + std::cos(a) * dist * w / 2, c.y + std::sin(a) * dist * h / 2}, 10 + rng.Next() * 46});
-    }
-    for (int i = 0; i < 14; ++i) blobs.push_back({{rng.Next() * w, h - rng.Next() * 120}, 4 + rng.Next() * 10});
-    // Blob coverage first, each blob over its own box only.
-    std::vector<float> cover(static_cast<size_t>(b.width) * static_cast<size_t>(b.height), 0.0f);
-    for (const Blob& bl : blobs) {
-      int x0 = std::max(0, static_cast<int>(bl.p.x - bl.r - 4)), x1 = std::min(b.width - 1, static_cast<int>(bl.p.x + bl.r + 4));
-      int y0 = std::max(0, static_cast<int>(bl.p.y - bl.r - 4)), y1 = std::min(b.height - 1, static_cast<int>(bl.p.y + bl.r + 4));
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-          float& cv = cover[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
-          cv = std::max(cv, Clamp01(0.5f - Circle({x + 0.5f, y + 0.5f}, bl.p, bl.r) / 6.0f));
-        }
-    }
-    for (int y = 0; y < b.height; ++y)
-      for (int x = 0; x < b.width; ++x) {
-        Vec2 p{x + 0.5f, y + 0.5f};
-        Vec2 q{(p.x - c.x) / (w / 2), (p.y - c.y) / (h / 2)};
-        float edge = Clamp01((q.Length() - 0.55f) * 1.6f);
-        float blob = cover[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
-        float a = std::max(edge * edge, blob * 0.92f);
-        uint8_t* px = b.Pixel(x, y);
-        float dark = 0.35f + 0.25f * blob;
-        px[0] = static_cast<uint8_t>(dark * 255);
-        px[1] = 0;
-        px[2] = static_cast<uint8_t>(0.02f * 255);
-        px[3] = static_cast<uint8_t>(Clamp01(a) * 255);
-      }
-    // Drips run down from the top edge.
-    for (int i = 0; i < 10; ++i) {
-      float x = 20 + rng.Next() * (w - 40), len = 40 + rng.Next() * 120;
-      float width = 3 + rng.Next() * 3;
-      Paint(b, [&](Vec2 p) { return Segment(p, {x, h}, {x, h - len}, width); },
-            Color(0.42f, 0, 0.02f, 0.95f));
-    }
+    DrawBlood(b);
   }
 }
 
