@@ -282,10 +282,6 @@ def cast(house, doors):
         {"type": "AudioSource", "fields": {"volume": 0.9}},
     ])
     ent("Ad_Manager", comps=[{"type": "Ad_Manager"}])
-    ent("Main Door", (0, 0, -8), comps=[{"type": "Main_Door_Controller"}])
-    ent("Garage Shutter", (10, 0, -4), comps=[{"type": "Garage_Shutter"}])
-    solid("Shutter", (10, 1.3, -4), (0.12, 2.6, 3.0), "metal", house, layer="Wall")
-    solid("Front Door", (0, 1.2, -8), (1.4, 2.4, 0.1), "door", house, layer="Wall")
     return player, enemy
 
 
@@ -499,5 +495,8 @@ if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(__file__))
     house, doors = build()
     cast(house, doors)
+    from level import escape
+    escape.build(sys.modules[__name__], house)
     write_item_templates()
     write()
+    escape.prepare(OUT)
