@@ -231,9 +231,10 @@ def lever_and_hidden_room(L):
         if e["id"] == door:
             e["scale"] = [1.15, 2.2, 0.08]
     # Inside: a red bulb, a shelf and a chair, and a spawn point for the shotgun.
-    L.ent("Closet Bulb", (2.6, 2.5, 7.3), scale=(0.1, 0.1, 0.1), comps=[
+    # Low and short-ranged: lights here pass through walls, and the glow must not give the closet away.
+    L.ent("Closet Bulb", (2.6, 1.7, 7.3), scale=(0.1, 0.1, 0.1), comps=[
         L.renderer("Sphere", "lamp", emission=[1.0, 0.15, 0.1]),
-        {"type": "Light", "fields": {"type": "point", "color": [1.0, 0.2, 0.12], "intensity": 0.7, "range": 3.0,
+        {"type": "Light", "fields": {"type": "point", "color": [1.0, 0.2, 0.12], "intensity": 0.6, "range": 1.3,
                                      "shadows": False}}])
     L.solid("Closet Shelf", (2.6, 0.9, 7.75), (1.2, 0.05, 0.3), "wood_dark", 0, nav=None, layer="Default")
     L.solid("Closet Chair", (2.2, 0.25, 7.1), (0.4, 0.5, 0.4), "wood_dark", 0, nav=None, layer="Default")

@@ -84,8 +84,8 @@ Platform::Sequence Garage_Shutter::Escape() {
 }
 
 void Garage_Shutter::OnDrawGuides(Platform::GuideDrawer& guides) {
-  // Edge lengths _Box_Size, as designers know the guide; the check itself reaches twice as far.
-  guides.WireBox(GetTransform().Position(), _Box_Size * 0.5f, Platform::Quat::Identity());
+  // The zone exactly as the check tests it (_Box_Size are half-extents).
+  guides.WireBox(GetTransform().Position(), _Box_Size, Platform::Quat::Identity());
 }
 
 }  // namespace Com::Vostrane::Player

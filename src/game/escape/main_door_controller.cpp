@@ -104,8 +104,9 @@ void Main_Door_Controller::Get_Chains() {
 }
 
 void Main_Door_Controller::OnDrawGuides(Platform::GuideDrawer& guides) {
-  // Edge lengths Box_Size, as designers know the guide; the check itself reaches twice as far.
-  guides.WireBox(ZoneCenter(), Box_Size * 0.5f, Platform::Quat::Identity(), Platform::Color::Red());
+  // The zone exactly as the check tests it (Box_Size are half-extents), so the designer sees
+  // where the player must stand, not a box half its size.
+  guides.WireBox(ZoneCenter(), Box_Size, Platform::Quat::Identity(), Platform::Color::Red());
 }
 
 }  // namespace Com::Vostrane::Player

@@ -13,6 +13,7 @@
 #include "game/escape/wood_lock.h"
 #include "platform/animation/timeline_player.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/render/guide_drawer.h"
 
 using namespace Platform;
 using namespace Com::Vostrane::Player;
@@ -218,6 +219,28 @@ TEST(MainDoorControllerTest, ADoorWithoutItsThreeSingleLocksNeverOpens) {
   Step(*world, 10);
   EXPECT_FALSE(Door(*world).isPlayerEscapeByDoor());
   EXPECT_FALSE(Door(*world).isEscapeCo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainDoorControllerTest, GuideDrawsTheZoneTheCheckTestsWhateverTheDoorsTurn) {
+  auto world = EscapeTest::Load(DoorScene({0, 0, 0}, 90));
+  Step(*world);
+  GuideDrawer guides;
+  Door(*world).OnDrawGuides(guides);
+  ASSERT_FALSE(guides.Lines().empty());
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (auto& l : guides.Lines()) {
+    for (Vec3 p : {l.a, l.b}) {
+      lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+    }
+    EXPECT_EQ(l.color, Color::Red());
+  }
+  EXPECT_LT(Distance(lo, kDoorAt + kOffset - kHalf), 1e-4f);
+  EXPECT_LT(Distance(hi, kDoorAt + kOffset + kHalf), 1e-4f);
 }
 
 }  // namespace
