@@ -111,7 +111,17 @@ def main_door(L):
     L.ent("Remote Lock Case", (0, 0, -0.4), scale=(1.1, 1.15, 0.5), parent=remote, comps=[L.renderer("Box", "gun")])
     # A porch outside, so the view walks out onto something.
     L.solid("Porch", (0, -0.1, -9.6), (3.0, 0.2, 3.0), "rust", 0, nav=None, layer="Ground")
-    L.solid("Path", (0, -0.12, -13.0), (1.4, 0.2, 4.0), "tiles", 0, nav=None, layer="Ground")
+    L.ent("Path", (0, -0.12, -14.0), scale=(1.4, 0.2, 6.0), layer="Ground", comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "Concrete"}}, L.box_collider()])
+    # A fence at the end of the path: something for the view to walk towards.
+    for i in range(-6, 7):
+        if abs(i) > 1:
+            L.ent(f"Fence Post {i + 7}", (i * 0.8, 0.5, -17.0), scale=(0.1, 1.0, 0.1),
+                  comps=[L.renderer("Cylinder", "wood_dark")])
+    for y in (0.35, 0.8):
+        for side in (-1, 1):
+            L.ent(f"Fence Rail {'W' if side < 0 else 'E'} {y}", (side * 2.8, y, -17.0), scale=(4.4, 0.06, 0.04),
+                  comps=[L.renderer("Box", "wood_dark")])
     return door
 
 
