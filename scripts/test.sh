@@ -9,12 +9,12 @@ bash "$root/scripts/setup.sh"
 
 python3 "$root/tools/check_includes.py" --self-test
 python3 "$root/tools/check_includes.py"
-python3 -m unittest discover -s "$root/tests/tools" -p "*_test.py"
 
 jobs="${JOBS:-$(nproc)}"
 export JOBS="$jobs"
 bash "$root/scripts/build.sh" "$root/build/test" RelWithDebInfo
-# After the build: a level step may use the built tools.
+# After the build: a level step uses the built level tool.
+python3 -m unittest discover -s "$root/tests/tools" -p "*_test.py"
 python3 "$root/tools/make_level.py" --check
 (cd "$root/build/test" && ctest --output-on-failure -j "$jobs")
 

@@ -295,10 +295,6 @@ def cast(house, doors):
         {"type": "AudioSource", "fields": {"volume": 0.9}},
     ])
     ent("Ad_Manager", comps=[{"type": "Ad_Manager"}])
-    ent("Main Door", (0, 0, -8), comps=[{"type": "Main_Door_Controller"}])
-    ent("Garage Shutter", (10, 0, -4), comps=[{"type": "Garage_Shutter"}])
-    solid("Shutter", (10, 1.3, -4), (0.12, 2.6, 3.0), "metal", house, layer="Wall")
-    solid("Front Door", (0, 1.2, -8), (1.4, 2.4, 0.1), "door", house, layer="Wall")
     return player, enemy
 
 
@@ -522,8 +518,9 @@ class Level:
         raise KeyError(f"entity {e['name']!r} has no {type_name}")
 
 
-def content_modules(folder):
-    """The add_content functions of folder/*.py, in sorted order of file name."""
+def content_modules(folder, hook="add_content"):
+    """The `hook` functions of folder/*.py (add_content, or prepare_text run on the written
+    level's text), in sorted order of file name."""
     out = []
     if not os.path.isdir(folder):
         return out
@@ -534,8 +531,8 @@ def content_modules(folder):
         spec = importlib.util.spec_from_file_location(f"level_{fn[:-3]}", path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
-        if callable(getattr(module, "add_content", None)):
-            out.append((fn, module.add_content))
+        if callable(getattr(module, hook, None)):
+            out.append((fn, getattr(module, hook)))
     return out
 
 
@@ -547,7 +544,10 @@ def generate(content_dir):
     for _, add_content in content_modules(content_dir):
         add_content(level)
     files = item_templates()
-    files[os.path.relpath(OUT, ROOT)] = level_text()
+    text = level_text()
+    for _, prepare_text in content_modules(content_dir, "prepare_text"):
+        text = prepare_text(text)
+    files[os.path.relpath(OUT, ROOT)] = text
     return files
 
 

@@ -1,0 +1,1 @@
+#include "game/escape/hidden_door.h"

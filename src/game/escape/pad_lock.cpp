@@ -1,0 +1,1 @@
+#include "game/escape/pad_lock.h"
