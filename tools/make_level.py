@@ -497,6 +497,8 @@ if __name__ == "__main__":
     cast(house, doors)
     from level import escape
     escape.build(sys.modules[__name__], house)
+    from level import weather
+    weather.build(sys.modules[__name__])
     write_item_templates()
     write()
     escape.prepare(OUT)

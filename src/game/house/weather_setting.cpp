@@ -18,8 +18,12 @@ constexpr float kFlickerAlphas[] = {0.8f, 0.2f, 0.5f, 0.2f};
 }  // namespace
 
 void WeatherSetting::Fields(Platform::FieldVisitor& v) {
+  // The draw and the flags are replaced when the script is created; listed so dumps show them.
+  v("_Weather_Number", _Weather_Number);
   v("_Audio_Player", _Audio_Player);
   v("_Thunder_Sound_Play", _Thunder_Sound_Play);
+  v("isRain", isRain);
+  v("isThunder", isThunder);
   v("_Rain_Ambient_Sound_Effect", _Rain_Ambient_Sound_Effect);
   v("_Thundar_Sound_Effect", _Thundar_Sound_Effect);
   v("_Thundar_Timer", _Thundar_Timer);
