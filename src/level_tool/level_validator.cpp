@@ -529,7 +529,8 @@ std::vector<LevelFault> LevelValidator::Check(Scene& scene, bool isLevel, std::v
 
 std::string LevelValidator::Format(const std::string& file, const LevelFault& f) {
   std::ostringstream s;
-  s << file << ": ";
+  // The loader's style, so a refused reference reads like any other fault.
+  s << file << ", ";
   if (f.entityId) s << "entity " << f.entityId << " (" << f.entityName << ")";
   else s << "scene";
   s << ", " << f.field << ": " << f.what;

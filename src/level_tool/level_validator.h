@@ -28,7 +28,7 @@ class LevelValidator {
  public:
   // `isLevel`: also the partners that only the level scene must have.
   static std::vector<LevelFault> Check(Platform::Scene& scene, bool isLevel, std::vector<std::string>& notes);
-  // One line: "FILE: entity ID (NAME), FIELD: WHAT".
+  // One line: "FILE, entity ID (NAME), FIELD: WHAT" ("FILE, scene, ..." for the scene as a whole).
   static std::string Format(const std::string& file, const LevelFault& fault);
 };
 
