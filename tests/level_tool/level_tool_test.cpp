@@ -188,3 +188,22 @@ TEST_F(LevelToolTest, AWriteKilledHalfWayLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped level is committed prepared: regenerating it without the preparation step (or
+// adding a lock without running it) shows here.
+TEST(LevelToolShippedLevel, IsAlreadyPrepared) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("hx_level_tool_shipped_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string copy = (dir / "01_Level.json").string();
+  fs::copy_file(std::string(HX_SOURCE_DIR) + "/assets/scenes/01_Level.json", copy);
+  ToolRun r = RunTool("prepare " + copy + " --run Main_Door_Controller.Get_Chains");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("unchanged"), std::string::npos)
+      << "run tools/make_level.py (it prepares the level) and commit the result\n" << r.output;
+  fs::remove_all(dir);
+}
+
+}  // namespace

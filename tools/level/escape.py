@@ -111,7 +111,17 @@ def main_door(L):
     L.ent("Remote Lock Case", (0, 0, -0.4), scale=(1.1, 1.15, 0.5), parent=remote, comps=[L.renderer("Box", "gun")])
     # A porch outside, so the view walks out onto something.
     L.solid("Porch", (0, -0.1, -9.6), (3.0, 0.2, 3.0), "rust", 0, nav=None, layer="Ground")
-    L.solid("Path", (0, -0.12, -13.0), (1.4, 0.2, 4.0), "tiles", 0, nav=None, layer="Ground")
+    L.ent("Path", (0, -0.12, -14.0), scale=(1.4, 0.2, 6.0), layer="Ground", comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "Concrete"}}, L.box_collider()])
+    # A fence at the end of the path: something for the view to walk towards.
+    for i in range(-6, 7):
+        if abs(i) > 1:
+            L.ent(f"Fence Post {i + 7}", (i * 0.8, 0.5, -17.0), scale=(0.1, 1.0, 0.1),
+                  comps=[L.renderer("Cylinder", "wood_dark")])
+    for y in (0.35, 0.8):
+        for side in (-1, 1):
+            L.ent(f"Fence Rail {'W' if side < 0 else 'E'} {y}", (side * 2.8, y, -17.0), scale=(4.4, 0.06, 0.04),
+                  comps=[L.renderer("Box", "wood_dark")])
     return door
 
 
@@ -177,10 +187,19 @@ def garage(L, main_ui):
     for i, (px, pz, yaw) in enumerate(((1.2, -0.8, 20), (1.9, 0.6, -35), (2.6, -0.2, 70))):
         L.ent(f"Shutter Debris {i + 1}", (px, -0.97, pz), rot=(0, yaw, 4), scale=(0.9, 0.05, 0.5), parent=broken,
               comps=[L.renderer("Box", "metal")])
-    # The small device the bomb is set against, on the shutter.
-    L.ent("Bomb Mount", (-0.08, 0.05, 0.9), scale=(0.03, 0.3, 0.4), parent=shutter,
+    # The small device the bomb is set against, on the shutter (it goes with it in the blast).
+    L.ent("Bomb Mount", (-0.08, 0.05, 0.9), scale=(0.03, 0.3, 0.4), parent=normal,
           comps=[L.renderer("Box", "gun", emission=[0.25, 0.0, 0.0])])
-    L.solid("Driveway", (13.0, -0.1, -4.0), (6.0, 0.2, 4.0), "rust", 0, nav=None, layer="Ground")
+    L.ent("Driveway", (13.5, -0.1, -4.0), scale=(7.0, 0.2, 3.6), layer="Ground", comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "Concrete"}}, L.box_collider()])
+    # The yard fence across the drive's end, open where the drive meets the road.
+    for i in range(11):
+        zf = -9.0 + i * 1.0
+        if abs(zf + 4.0) > 1.5:
+            L.ent(f"Yard Post {i + 1}", (17.0, 0.5, zf), scale=(0.1, 1.0, 0.1), comps=[L.renderer("Cylinder", "wood_dark")])
+    for y in (0.35, 0.8):
+        for side, zc in (("N", -0.5), ("S", -7.5)):
+            L.ent(f"Yard Rail {side} {y}", (17.0, y, zc), scale=(0.04, 0.06, 3.2), comps=[L.renderer("Box", "wood_dark")])
 
     # The countdown label, on screen; it stays empty until the countdown starts.
     L.ent("Blast_Text", parent=main_ui, layer="UI", comps=[
