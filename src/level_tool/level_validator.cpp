@@ -123,12 +123,13 @@ Component* On(const Entity& e, const std::string& type) {
   return nullptr;
 }
 
-bool InHierarchy(const Entity& root, const std::string& type) {
-  if (On(root, type)) return true;
+Component* InHierarchyOf(const Entity& root, const std::string& type) {
+  if (Component* c = On(root, type)) return c;
   for (Entity* child : root.GetTransform().Children())
-    if (InHierarchy(*child, type)) return true;
-  return false;
+    if (Component* c = InHierarchyOf(*child, type)) return c;
+  return nullptr;
 }
+bool InHierarchy(const Entity& root, const std::string& type) { return InHierarchyOf(root, type) != nullptr; }
 
 int CountBelow(const Entity& root, const std::string& type) {
   int n = On(root, type) && root.ActiveInHierarchy() ? 1 : 0;
@@ -214,8 +215,12 @@ void Checker::Partners() {
       if (!ui) {
         Fault(*manager, "g_Extra_Life_Ui", "not set: the extra-life panel must exist");
       } else {
-        if (Require("Setup_Extra_Life_UI", "the extra-life panel's script") && !InHierarchy(*ui, "Setup_Extra_Life_UI"))
-          Fault(ui, "Setup_Extra_Life_UI", "not present: the extra-life panel must carry it");
+        if (Require("Setup_Extra_Life_UI", "the extra-life panel's script")) {
+          Component* setup = InHierarchyOf(*ui, "Setup_Extra_Life_UI");
+          if (!setup) Fault(ui, "Setup_Extra_Life_UI", "not present: the extra-life panel must carry it");
+          else if (FieldValue btn = Read(*setup, "_Get_Extra_Life_BTN"); btn.found && !btn.ref)
+            Fault(*setup, "_Get_Extra_Life_BTN", "not set: the panel shows and hides its button");
+        }
         if (Require("BTN_Get_Extra_Life", "the extra-life button") && !InHierarchy(*ui, "BTN_Get_Extra_Life"))
           Fault(ui, "BTN_Get_Extra_Life", "not present: the extra-life panel must hold its button");
       }
