@@ -222,3 +222,29 @@ TEST_F(WeatherTest, RainWithoutAThunderClipStillFlashesAndPlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RainOnGlassTest, TheRainsLooksShowOnlyOnARainyNight) {
+  Com::Vostrane::RegisterGameTypes();
+  for (int rain : {0, 1}) {
+    SCOPED_TRACE(rain ? "rain" : "quiet night");
+    World world;
+    ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [
+      {"id": 1, "name": "Weather", "components": [{"type": "WeatherSetting", "fields": {"_Set_Thander_Timer": [5, 9],
+        "_Thundar_Sound_Effect": ["thunder_1"]}}]},
+      {"id": 2, "name": "Rain", "components": [{"type": "Rain_On_Glass"}]},
+      {"id": 3, "name": "Window Drops", "parent": 2, "components": [{"type": "ParticleSystem"}]},
+      {"id": 4, "name": "Window Streaks", "parent": 2}]})",
+                                        "rain.json"))
+        << world.LastError();
+    auto* weather = world.GetScene().FindFirst<WeatherSetting>();
+    weather->isRain = rain != 0;
+    world.Step(kDt);
+    EXPECT_TRUE(world.GetScene().FindById(2)->ActiveSelf());
+    EXPECT_EQ(world.GetScene().FindById(3)->ActiveSelf(), rain != 0);
+    EXPECT_EQ(world.GetScene().FindById(4)->ActiveSelf(), rain != 0);
+  }
+}
+
+}  // namespace
