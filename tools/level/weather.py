@@ -11,7 +11,7 @@ build(level) is called after the house, its cast and the UI exist.
 THUNDER_CLIPS = ["thunder_1", "thunder_2", "thunder_3", "thunder_4"]
 THUNDER_INTERVAL = (14.0, 38.0)  # seconds between thunders, shortest and longest
 FIRST_THUNDER = 9.0  # after the day intro has faded
-FLASH_COLOR = [0.78, 0.84, 1.0, 0.0]
+FLASH_COLOR = [0.62, 0.68, 0.84, 0.0]  # cold and a little dim: at 0.8 alpha it must not wash the screen white
 GLASS_INSET = 0.04  # the running water sits just inside the glass
 OUTSIDE = 0.3  # the falling drops, between the glass and the sky
 DROPS_ABOVE = 0.45  # above the middle of the window
