@@ -46,6 +46,9 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
 
   const long long frames = o.frames;
   long long done = 0;
+  // The scene may be drawn straight into the window: the shot is read before the swap.
+  int shotResult = -1;  // -1 not taken, 0 failed, 1 written
+  std::string shotError;
   double workSeconds = 0;
   const auto start = Clock::now();
   auto last = start;
@@ -55,6 +58,8 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     const float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
     last = now;
     world.Step(dt);
+    if (!o.screenshotFile.empty() && frames >= 0 && done + 1 == frames)
+      shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
     window->Swap();
     ++done;
     const auto worked = Clock::now();
@@ -81,7 +86,9 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
 
   int rc = 0;
   if (!o.screenshotFile.empty()) {
-    if (renderer.WriteScreenshot(o.screenshotFile, error)) {
+    if (shotResult < 0) shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
+    error = shotError;
+    if (shotResult == 1) {
       std::printf("screenshot: %s\n", o.screenshotFile.c_str());
     } else {
       std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());

@@ -120,6 +120,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
     d.smoothness = mat.smoothness;
     d.castShadows = mr->castShadows;
     d.layer = mr->GetEntity().Layer();
+    d.source = mr;
     f.draws.push_back(d);
   }
   for (const Light* light : lights_.Items()) {
@@ -231,9 +232,14 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
 
 void RenderSystem::RenderFrame() { RenderFrame(Screen::Width(), Screen::Height()); }
 
-void RenderSystem::RenderFrame(int width, int height) {
+void RenderSystem::RenderFrame(int width, int height) { DrawFrame(width, height, false); }
+
+void RenderSystem::DrawFrame(int width, int height, bool toWindow) {
   const FrameInput& f = Gather(width, height);
-  if (gl_) gl_->Draw(f);
+  if (gl_) {
+    gl_->SetWindowTarget(toWindow);
+    gl_->Draw(f);
+  }
   // The UI hands in a new list every frame.
   uiList_ = nullptr;
   uiTextures_ = nullptr;
@@ -242,7 +248,7 @@ void RenderSystem::RenderFrame(int width, int height) {
 void RenderSystem::Render() {
   if (!world_.Headless() && Input::GetKeyDown(Key::F3)) guidesVisible_ = !guidesVisible_;
   if (!gl_) return;
-  RenderFrame(Screen::Width(), Screen::Height());
+  DrawFrame(Screen::Width(), Screen::Height(), presentToWindow_);
   if (presentToWindow_) gl_->Present(Screen::Width(), Screen::Height());
 }
 

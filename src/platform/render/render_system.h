@@ -85,6 +85,7 @@ class RenderSystem final : public System {
 
  private:
   void ReloadSettings();
+  void DrawFrame(int width, int height, bool toWindow);
 
   std::unique_ptr<GlRenderer> gl_;
   FrameInput frame_;
