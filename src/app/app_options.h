@@ -23,6 +23,8 @@ struct AppOptions {
   std::string mode;        // Practice|Easy|Hard, stored as "GameMod" before the level loads
   std::string network = "auto";
   std::string safeArea;
+  std::string quality;     // a quality level's name; empty: the stored or measured one
+  bool passTimes = false;
   int memoryMb = -1;
   int width = 1280;
   int height = 720;

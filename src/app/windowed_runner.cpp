@@ -1,5 +1,6 @@
 #include "app/windowed_runner.h"
 
+#include "app/quality_choice.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ constexpr int kDefaultFrameRate = 60;
 
 }  // namespace
 
-int RunWindowed(const AppOptions& o, Platform::World& world) {
+int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) {
   std::string error;
   auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
   if (!window) {
@@ -40,6 +41,23 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     return 1;
   }
   renderer.SetPresentToWindow(true);
+  if (probeQuality) {
+    const auto probeStart = Clock::now();
+    const int level = QualityChoice::Probe([&](int lvl) {
+      Platform::QualitySettings::SetLevel(lvl, true);
+      const auto t0 = Clock::now();
+      renderer.RenderFrame();
+      renderer.Finish();
+      return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    });
+    Platform::QualitySettings::SetLevel(level, true);
+    QualityChoice::Remember(world.Settings(), level);
+    std::printf("quality probe: \"%s\" in %.0f ms (stored as %s)\n", Platform::QualitySettings::Current().name.c_str(),
+                std::chrono::duration<double, std::milli>(Clock::now() - probeStart).count(), QualityChoice::kKey);
+  }
+  renderer.SetPassTiming(o.passTimes);
+  double passMs[4] = {0, 0, 0, 0};
+  int lastLevel = Platform::QualitySettings::CurrentLevel();
   world.GetOrAddSystem<Platform::InputSystem>();
   // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
   window->SetVsync(false);
@@ -62,6 +80,18 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
       shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
     window->Swap();
     ++done;
+    if (o.passTimes)
+      if (const Platform::RenderStats* s = renderer.Stats()) {
+        passMs[0] += s->shadowMs;
+        passMs[1] += s->sceneMs;
+        passMs[2] += s->compositeMs;
+        passMs[3] += s->uiMs;
+      }
+    // The player picked another level: it is the one to start with next time.
+    if (Platform::QualitySettings::CurrentLevel() != lastLevel) {
+      lastLevel = Platform::QualitySettings::CurrentLevel();
+      QualityChoice::Remember(world.Settings(), lastLevel);
+    }
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
 
@@ -84,6 +114,9 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
               stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
+  if (o.passTimes && done > 0)
+    std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
+                passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
   int rc = 0;
   if (!o.screenshotFile.empty()) {
     if (shotResult < 0) shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;

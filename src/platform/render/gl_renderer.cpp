@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -476,6 +477,17 @@ struct GlRenderer::Impl {
   uint64_t staticKey = 0, movingKey = 0;
   bool shadowsOn = false;
   bool toWindow = false;       // draw the final image into framebuffer 0
+  bool passTiming = false;
+  std::chrono::steady_clock::time_point passStart;
+  // Milliseconds since the last mark (0 with timing off).
+  double Mark() {
+    if (!passTiming) return 0;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - passStart).count();
+    passStart = now;
+    return ms;
+  }
   bool lastToWindow = false;   // the last frame went there
   int lastWidth = 0, lastHeight = 0;
   int shadowRedraws = 0;       // the still map, since the start (stats)
@@ -987,6 +999,8 @@ bool GlRenderer::Initialize(std::string& error) {
 
 void GlRenderer::SetWindowTarget(bool toWindow) { impl_->toWindow = toWindow; }
 
+void GlRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+
 void GlRenderer::Draw(const FrameInput& f) {
   Impl& m = *impl_;
   stats_ = RenderStats{};
@@ -1012,7 +1026,9 @@ void GlRenderer::Draw(const FrameInput& f) {
 
   m.frame = &f;
   m.current = -1;
+  m.Mark();
   m.ShadowPass(f, mainCam, stats_);
+  stats_.shadowMs = m.Mark();
   stats_.shadows = m.shadowsOn;
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
@@ -1130,6 +1146,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     glEnable(GL_DEPTH_TEST);
   }
 
+  stats_.sceneMs = m.Mark();
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -1162,6 +1179,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    stats_.compositeMs = m.Mark();
   }
 
   // The UI over everything, in its own colours.
@@ -1191,6 +1209,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   }
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_.uiMs = m.Mark();
   m.frame = nullptr;
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {

@@ -14,6 +14,8 @@ struct RenderStats {
   int shadowRedraws = 0;   // times the still casters' map was drawn since the start
   int lightsShaded = 0;    // lights summed over the draws
   bool composite = false;  // a full-screen pass ran after the scene
+  // Milliseconds per pass, measured only while pass timing is on (it waits for each pass).
+  double shadowMs = 0, sceneMs = 0, compositeMs = 0, uiMs = 0;
 };
 
 }  // namespace Platform

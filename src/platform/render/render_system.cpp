@@ -30,11 +30,17 @@ RenderSystem::~RenderSystem() = default;
 bool RenderSystem::InitializeGl(std::string& error) {
   auto gl = std::make_unique<GlRenderer>();
   if (!gl->Initialize(error)) return false;
+  gl->SetPassTiming(passTiming_);
   gl_ = std::move(gl);
   return true;
 }
 
 void RenderSystem::ReleaseGl() { gl_.reset(); }
+
+void RenderSystem::SetPassTiming(bool on) {
+  passTiming_ = on;
+  if (gl_) gl_->SetPassTiming(on);
+}
 
 const RenderStats* RenderSystem::Stats() const { return gl_ ? &gl_->Stats() : nullptr; }
 
