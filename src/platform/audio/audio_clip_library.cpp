@@ -64,6 +64,33 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
   for (const auto& e : errors_) Log::Error("sounds: " + e);
 }
 
+AudioClipLibrary::~AudioClipLibrary() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void AudioClipLibrary::Preload() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker_.joinable() || recipes_.empty()) return;
+  std::vector<std::string> names;
+  for (const auto& [name, _] : recipes_) names.push_back(name);
+  worker_ = std::thread([this, names = std::move(names)] {
+    for (const auto& name : names) {
+      if (stop_) return;
+      Get(name);
+    }
+  });
+}
+
+void AudioClipLibrary::WaitForPreload() {
+  if (worker_.joinable()) worker_.join();
+}
+
+size_t AudioClipLibrary::ReadyCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clips_.size();
+}
+
 AudioClipLibrary& AudioClipLibrary::ForAssets(const std::string& assetsRoot) {
   static std::map<std::string, std::unique_ptr<AudioClipLibrary>> libraries;
   auto& lib = libraries[assetsRoot];
@@ -83,6 +110,9 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
 }
 
 const AudioClip* AudioClipLibrary::Get(const std::string& name) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Another thread making this clip: wait for it rather than make it twice.
+  made_.wait(lock, [&] { return busy_.count(name) == 0; });
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (failed_.count(name)) return nullptr;
   auto recipe = recipes_.find(name);
@@ -91,9 +121,16 @@ const AudioClip* AudioClipLibrary::Get(const std::string& name) {
     Log::Error("sounds: no clip named \"" + name + "\"");
     return nullptr;
   }
+  busy_.insert(name);
+  const std::string text = recipe->second;
+  lock.unlock();
   SynthOutput out;
   std::string error;
-  if (!SoundSynth::Render(recipe->second, out, error)) {
+  const bool ok = SoundSynth::Render(text, out, error);
+  lock.lock();
+  busy_.erase(name);
+  made_.notify_all();
+  if (!ok) {
     failed_[name] = true;
     Log::Error("sounds: clip \"" + name + "\": " + error);
     return nullptr;

@@ -13,6 +13,8 @@ namespace Platform {
 
 AudioSystem::AudioSystem(World& world)
     : System(world), library_(&AudioClipLibrary::ForAssets(world.Assets().Root())) {
+  // Every clip made ahead on a worker: the first scream must not stall its frame.
+  library_->Preload();
   if (!world.Headless()) {
     std::string error;
     backend_ = MakeOpenAlBackend(false, error);
