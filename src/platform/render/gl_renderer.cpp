@@ -364,6 +364,7 @@ struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
   int grantedSamples = 0;  // what the driver gave for `samples`
+  GLenum format = 0;
   bool colorIsTexture = true;
 
   void Release() {
@@ -379,6 +380,7 @@ struct Target {
     width = w;
     height = h;
     samples = s;
+    this->format = format;
     colorIsTexture = s == 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1017,6 +1019,9 @@ void GlRenderer::Draw(const FrameInput& f) {
   // At full size with nothing to do after it, the scene is drawn straight into the final
   // image with gamma in its shaders: a full-screen pass saved.
   const bool direct = sw == w && sh == h && stats_.samples == 0 && !f.post.enabled;
+  // Without post-processing the scene's shaders write display colours themselves, so a
+  // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
+  const bool gammaInScene = !f.post.enabled;
   stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
@@ -1033,17 +1038,21 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (direct ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
+  m.baseVariant = (gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
-  if (!m.toWindow || !direct) m.output.Ensure(w, h, 0, direct, GL_RGBA8);
+  // With depth always: the same image may be drawn into directly at another level.
+  if (!m.toWindow || !direct) m.output.Ensure(w, h, 0, true, GL_RGBA8);
   const GLuint finalFbo = m.toWindow ? 0 : m.output.fbo;
   m.lastToWindow = m.toWindow;
   m.lastWidth = w;
   m.lastHeight = h;
   if (!direct) {
-    m.scene.Ensure(sw, sh, stats_.samples, true);
+    const GLenum format = gammaInScene ? GL_RGBA8 : GL_R11F_G11F_B10F;
+    if (m.scene.fbo && m.scene.format != format) m.scene.Release();
+    if (m.resolve.fbo && m.resolve.format != format) m.resolve.Release();
+    m.scene.Ensure(sw, sh, stats_.samples, true, format);
     if (stats_.samples) stats_.samples = m.scene.grantedSamples;
-    if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false);
+    if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false, format);
   } else {
     // Not needed at this quality: give the memory back.
     m.scene.Release();
@@ -1060,8 +1069,8 @@ void GlRenderer::Draw(const FrameInput& f) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   // Clear colours go through the same gamma as the shaded pixels.
-  const auto encoded = [direct](Color c) {
-    if (!direct) return c;
+  const auto encoded = [gammaInScene](Color c) {
+    if (!gammaInScene) return c;
     const auto g = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
     return Color(g(c.r), g(c.g), g(c.b), c.a);
   };
@@ -1125,7 +1134,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      m.DrawColorVerts(viewProj, GL_TRIANGLES, true, direct);
+      m.DrawColorVerts(viewProj, GL_TRIANGLES, true, gammaInScene);
       ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
@@ -1141,7 +1150,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       m.colorVerts.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
     }
     glDisable(GL_DEPTH_TEST);
-    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false, direct);
+    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false, gammaInScene);
     ++stats_.drawCalls;
     glEnable(GL_DEPTH_TEST);
   }
@@ -1151,7 +1160,21 @@ void GlRenderer::Draw(const FrameInput& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!direct) {
+  if (!direct && gammaInScene) {
+    // Resolve the samples, then scale up to the final size.
+    GLuint source = m.scene.fbo;
+    if (stats_.samples) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = m.resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    stats_.compositeMs = m.Mark();
+  } else if (!direct) {
     GLuint sceneTexture = m.scene.color;
     if (stats_.samples) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
