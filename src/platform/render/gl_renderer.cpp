@@ -440,6 +440,8 @@ struct GlRenderer::Impl {
     uint64_t seenFrame = 0;
   };
   static constexpr uint64_t kSettleFrames = 30;  // still this long: part of the cached map
+  // Above this size a second map costs more memory than it saves time (64 MB at 4096).
+  static constexpr int kLargestSplitMap = 2048;
 
   MeshProgram mesh[kVariantCount];
   GLuint depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
@@ -674,7 +676,6 @@ struct GlRenderer::Impl {
     ReleaseShadowMaps();
     shadowSize = size;
     MakeShadowMap(size, staticFbo, staticTexture);
-    MakeShadowMap(size, liveFbo, liveTexture);
     staticKey = 0;
   }
 
@@ -738,7 +739,7 @@ struct GlRenderer::Impl {
                                 static_cast<float>(d.mesh->version)};
       const uint64_t h = HashFloats(HashFloats(1469598103934665603ull, d.model.Data(), 16), meshTag, 2);
       bool moving = false;
-      if (d.source) {
+      if (d.source && size <= kLargestSplitMap) {
         auto [it, added] = casters.try_emplace(d.source);
         CasterState& c = it->second;
         if (!added && c.hash != h) c.changedFrame = frameNo;
@@ -764,7 +765,7 @@ struct GlRenderer::Impl {
     const bool staticStale = sKey != staticKey;
     const bool movingStale = staticStale || mKey != movingKey;
     shadowsOn = true;
-    shadowTexture = movingCasters.empty() ? staticTexture : liveTexture;
+    shadowTexture = movingCasters.empty() || !liveTexture ? staticTexture : liveTexture;
     if (!staticStale && !movingStale) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -784,11 +785,13 @@ struct GlRenderer::Impl {
     }
     movingKey = mKey;
     if (!movingCasters.empty()) {
+      if (!liveFbo) MakeShadowMap(shadowSize, liveFbo, liveTexture);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
       glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, liveFbo);
       DrawCasters(movingCasters, stats);
+      shadowTexture = liveTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowCasters = static_cast<int>(movingCasters.size()) + (staticStale ? static_cast<int>(staticCasters.size()) : 0);
