@@ -440,8 +440,8 @@ struct GlRenderer::Impl {
     uint64_t seenFrame = 0;
   };
   static constexpr uint64_t kSettleFrames = 30;  // still this long: part of the cached map
-  // Above this size a second map costs more memory than it saves time (64 MB at 4096).
-  static constexpr int kLargestSplitMap = 2048;
+  // Above this size a second map costs more memory than it saves time (16 MB at 2048).
+  static constexpr int kLargestSplitMap = 1024;
 
   MeshProgram mesh[kVariantCount];
   GLuint depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
@@ -657,7 +657,8 @@ struct GlRenderer::Impl {
   static void MakeShadowMap(int size, GLuint& fbo, GLuint& texture) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16 bits are plenty for a shadow test and halve the map (32 MB at 4096).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1043,8 +1044,10 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.PrepareLights(f);
   m.baseVariant = (gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
-  // With depth always: the same image may be drawn into directly at another level.
-  if (!m.toWindow || !direct) m.output.Ensure(w, h, 0, true, GL_RGBA8);
+  // With depth always: the same image may be drawn into directly at another level. Not
+  // needed at all while the window is the final image.
+  if (!m.toWindow) m.output.Ensure(w, h, 0, true, GL_RGBA8);
+  else m.output.Release();
   const GLuint finalFbo = m.toWindow ? 0 : m.output.fbo;
   m.lastToWindow = m.toWindow;
   m.lastWidth = w;
