@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     // Headless frames run a thousand times faster than play: give the sound worker the head
     // start it has in a real game's day intro, so the figures show the frames, not the wait.
     const auto wait0 = std::chrono::steady_clock::now();
-    Platform::AudioClipLibrary::Of(world.Assets()).WaitForPreload();
+    const Platform::AudioClipLibrary& clips = Platform::AudioClipLibrary::Of(world.Assets());
+    clips.Preload();
+    clips.WaitForPreload();
     const double soundsMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wait0).count();
     std::vector<double> ms;

@@ -20,7 +20,8 @@ python3 "$root/tools/make_level.py" --check
 # Every scene holds what the game takes for granted.
 "$root/build/test/house-escape-level" validate "$root"/assets/scenes/*.json
 
-bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON
+# -O1: the sanitizers stay exact, and whole games under them fit the per-test timeout.
+bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"

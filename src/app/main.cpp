@@ -14,6 +14,8 @@
 #include "platform/audio/sound_export.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
+#include "platform/audio/audio_clip_library.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/world.h"
 #include "platform/device/network.h"
 #include "platform/device/safe_area_option.h"
@@ -100,6 +102,9 @@ int main(int argc, char** argv) {
   Platform::AdProvider::Parse(opt.ads, ads);
   Platform::AdvertisingSystem::Of(world).SetProvider(Platform::AdProvider(ads, opt.adLoadSeconds));
 
+  // Every clip made ahead on a worker: the first scream must not stall its frame. (Tests make
+  // many short-lived worlds and synthesize on first use instead.)
+  world.GetOrAddSystem<Platform::AudioSystem>().Clips().Preload();
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   input.SetMobile(opt.mobile);
   if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();

@@ -114,6 +114,37 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
   return it == recipes_.end() ? std::string() : it->second;
 }
 
+namespace {
+
+struct RenderedClip {
+  std::vector<int16_t> pcm;
+  bool loop = false;
+};
+
+// Synthesis is a pure function of the recipe text, so its results are kept by that text for
+// the whole process: a world still owns its clips, but a test that makes hundreds of worlds
+// (or a level reload) does not synthesize the same rain twice. Never freed: a clip worker may
+// still run while statics are torn down at exit.
+std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, std::string& error) {
+  static auto* mutex = new std::mutex;
+  static auto* done = new std::map<std::string, std::shared_ptr<const RenderedClip>>;
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    if (auto it = done->find(recipe); it != done->end()) return it->second;
+  }
+  SynthOutput out;
+  if (!SoundSynth::Render(recipe, out, error)) return nullptr;
+  auto clip = std::make_shared<RenderedClip>();
+  clip->pcm.resize(out.samples.size());
+  for (size_t i = 0; i < clip->pcm.size(); ++i)
+    clip->pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
+  clip->loop = out.loop;
+  std::lock_guard<std::mutex> lock(*mutex);
+  return done->emplace(recipe, std::move(clip)).first->second;
+}
+
+}  // namespace
+
 const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
   std::unique_lock<std::mutex> lock(mutex_);
   // Another thread making this clip: wait for it rather than make it twice.
@@ -129,21 +160,17 @@ const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
   busy_.insert(name);
   const std::string text = recipe->second;
   lock.unlock();
-  SynthOutput out;
   std::string error;
-  const bool ok = SoundSynth::Render(text, out, error);
+  std::shared_ptr<const RenderedClip> rendered = Rendered(text, error);
   lock.lock();
   busy_.erase(name);
   made_.notify_all();
-  if (!ok) {
+  if (!rendered) {
     failed_[name] = true;
     Log::Error("sounds: clip \"" + name + "\": " + error);
     return nullptr;
   }
-  std::vector<int16_t> pcm(out.samples.size());
-  for (size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
-  auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, std::move(pcm), out.loop);
+  auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, rendered->pcm, rendered->loop);
   const AudioClip* raw = clip.get();
   clips_[name] = std::move(clip);
   return raw;
