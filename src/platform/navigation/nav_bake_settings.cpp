@@ -51,13 +51,14 @@ bool NavBakeSettings::Parse(const std::string& json, NavBakeSettings& out, std::
       error = "navigation settings: \"" + it.key() + "\" must be a number";
       return false;
     }
-    float v = it->get<float>();
-    bool inRange = (v > key->min || (key->allowZero && v == key->min)) && v <= key->max;
+    // Compared as a double: a huge value must not be narrowed to float first.
+    double d = it->get<double>();
+    bool inRange = (d > key->min || (key->allowZero && d == key->min)) && d <= key->max;
     if (!inRange) {
       error = "navigation settings: \"" + it.key() + "\" is out of range";
       return false;
     }
-    parsed.*(key->field) = v;
+    parsed.*(key->field) = static_cast<float>(d);
   }
   out = parsed;
   return true;

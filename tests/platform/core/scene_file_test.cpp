@@ -16,7 +16,7 @@ class SceneFiles : public testing::Test {
 
 struct BadCase {
   const char* what;
-  const char* text;
+  std::string text;
   std::vector<const char*> mustMention;
 };
 
@@ -45,6 +45,40 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
       {"duplicate id", R"({"entities": [{"id": 1}, {"id": 1}]})", {"bad.json", "id 1 is used twice"}},
       {"missing parent", R"({"entities": [{"id": 1, "parent": 12}]})", {"entity 1", "parent 12 does not exist"}},
       {"typo in an entity key", R"({"entities": [{"id": 1, "positon": [0, 0, 0]}]})", {"entity 1", "positon", "unknown entity key"}},
+      {"a number beyond double range", "{\"entities\": [{\"id\": 1,\n \"position\": [0, 1e309, 0]}]}",
+       {"bad.json:2:", "malformed JSON", "1e309"}},
+      {"a name that is not a string", R"({"entities": [{"id": 1, "name": 5}]})", {"entity 1", "name", "expected a string"}},
+      {"a name that is not a string in a later entity", R"({"entities": [{"id": 1}, {"id": 2, "name": ["x"]}]})",
+       {"entity 2", "name", "expected a string"}},
+      {"nesting deeper than the reader allows",
+       "{\"entities\": [{\"id\": 1, \"position\": " + std::string(200, '[') + std::string(200, ']') + "}]}",
+       {"bad.json:1:", "nested deeper than 64"}},
+      {"an int field beyond int range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"number": 1e300}}]}]})",
+       {"entity 6", "Test_Everything.number", "from -2147483648 to 2147483647"}},
+      {"an int field wrapping modulo 2^32", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"number": 4294967298}}]}]})",
+       {"entity 6", "Test_Everything.number", "from -2147483648 to 2147483647"}},
+      {"a float field beyond float range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"ratio": 1e39}}]}]})",
+       {"entity 6", "Test_Everything.ratio", "float range"}},
+      {"a position beyond float range", R"({"entities": [{"id": 6, "position": [0, -1e39, 0]}]})",
+       {"entity 6", "position", "float range"}},
+      {"a colour beyond float range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"tint": [1, 1, 1e40]}}]}]})",
+       {"entity 6", "tint", "float range"}},
+      {"a mask beyond 32 bits", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"mask": 4294967296}}]}]})",
+       {"entity 6", "mask", "from 0 to 4294967295"}},
+      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 2147483647"}},
+      {"a parent wrapping modulo 2^32", R"({"entities": [{"id": 2}, {"id": 1, "parent": 4294967298}]})",
+       {"entity 1", "parent", "from 0 to 2147483647"}},
+      {"a layer wrapping modulo 2^32", R"({"entities": [{"id": 1, "layer": 4294967296}]})", {"entity 1", "layer", "unknown layer"}},
+      {"a reference wrapping modulo 2^32", R"({"entities": [{"id": 1, "components": [{"type": "Test_Everything", "fields": {"target": {"entity": 4294967297}}}]}]})",
+       {"entity 1", "target", "entity id"}},
+      {"its own parent", R"({"entities": [{"id": 1, "parent": 1}]})", {"entity 1", "parent", "its own parent"}},
+      {"parents in a loop", R"({"entities": [{"id": 1, "parent": 3}, {"id": 2, "parent": 1}, {"id": 3, "parent": 2}]})",
+       {"entity 1", "parent", "loop"}},
+      {"an empty object", "{}", {"bad.json", "needs \"entities\""}},
+      {"an unknown settings section", R"({"settings": {"physiks": {}}, "entities": []})",
+       {"bad.json", "settings.physiks", "unknown settings section"}},
+      {"an asset name that is a path", R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"clip": "../templates/Saw"}}]}]})",
+       {"entity 3", "clip", "cannot be a path"}},
       {"unknown field in a nested struct", R"({"entities": [{"id": 2, "components": [{"type": "Test_Everything", "fields": {"nested": {"cont": 1}}}]}]})",
        {"entity 2", "nested.cont", "unknown field"}},
   };

@@ -92,11 +92,12 @@ TEST_F(NavSceneTest, BakeIsLoggedAndBadSettingsAreNamed) {
   EXPECT_TRUE(LogHas("navigation: scene \"house.json\": navmesh baked in "));
   EXPECT_GT(Nav().LastBakeMilliseconds(), 0.0);
 
-  log.clear();
-  ASSERT_TRUE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSise": 0.1})"), "typo.json"));
-  EXPECT_EQ(Nav().Mesh(), nullptr);
-  EXPECT_TRUE(LogHas("typo.json")) << (log.empty() ? "" : log[0]);
-  EXPECT_TRUE(LogHas("cellSise"));
+  // Broken settings refuse the scene, naming the file, the section and the key.
+  EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSise": 0.1})"), "typo.json"));
+  EXPECT_NE(world.LastError().find("typo.json, settings.navigation"), std::string::npos) << world.LastError();
+  EXPECT_NE(world.LastError().find("cellSise"), std::string::npos) << world.LastError();
+  EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSize": 1e300})"), "huge.json"));
+  EXPECT_NE(world.LastError().find("out of range"), std::string::npos) << world.LastError();
 
   // A scene with nothing to navigate has no mesh and nothing to complain about.
   log.clear();
@@ -131,3 +132,22 @@ TEST_F(NavSceneTest, EachSceneGetsItsOwnMesh) {
 }
 
 }  // namespace
+
+TEST_F(NavSceneTest, EachColliderShapesTheMeshOnce) {
+  // Markers repeated on one entity, and a marked parent over it, add its box once.
+  const std::string marker = R"({"type": "NavMeshStatic", "fields": {"area": "obstacle"}})";
+  auto count = [&](int markers, bool markedParent) {
+    std::string comps = kDoorwayBox;
+    for (int i = 0; i < markers; ++i) comps += ", " + marker;
+    std::string ents = R"({"id": 1, "name": "Boxes", "components": [)" + std::string(markedParent ? marker : "") + "]},\n" +
+                       R"({"id": 2, "name": "Box", "parent": 1, "components": [)" + comps + "]}";
+    EXPECT_TRUE(world.LoadSceneFromText(R"({"entities": [)" + ents + "]}", "boxes.json")) << world.LastError();
+    NavGeometry g;
+    NavigationSystem::GatherSceneGeometry(world.GetScene(), g);
+    return g.TriangleCount();
+  };
+  size_t one = count(1, false);
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(count(3, false), one);
+  EXPECT_EQ(count(3, true), one);
+}
