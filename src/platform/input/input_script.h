@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,14 @@ class InputScript {
   // False with "label:line: message" in `error`.
   bool Parse(const std::string& text, const std::string& label, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
+  // Names "axis" lines may use; unset: any name (the axes are not known yet).
+  void SetKnownAxes(std::set<std::string> names) { knownAxes_ = std::move(names); }
 
   // Fills `out` with the input of frame `frame` (0 is the first frame stepped); false (and
   // `out` cleared) when nothing happens in it.
   bool FrameAt(long long frame, InputFrame& out) const;
-  // One past the last frame that has input.
+  // One past the last frame the script covers: the latest line's frame plus its "for", or the
+  // frame after a held key's release.
   long long Length() const { return length_; }
   const InputScriptHeader& Header() const { return header_; }
 
@@ -50,6 +54,7 @@ class InputScript {
   std::vector<Span> spans_;
   long long length_ = 0;
   InputScriptHeader header_;
+  std::optional<std::set<std::string>> knownAxes_;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,12 @@ bool InputSystem::LoadAxes(const std::string& text, const std::string& label, st
 
 bool InputSystem::SetReplayText(const std::string& text, const std::string& label, std::string& error) {
   InputScript script;
+  // Once the axes are known, a replay that names another axis is refused.
+  if (!axes_.Definitions().empty()) {
+    std::set<std::string> names;
+    for (const AxisDefinition& d : axes_.Definitions()) names.insert(d.name);
+    script.SetKnownAxes(std::move(names));
+  }
   if (!script.Parse(text, label, error)) return false;
   replay_ = std::move(script);
   replaying_ = true;
