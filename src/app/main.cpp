@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   App::AppOptions opt;
   std::string error;
   if (!App::ParseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "house-escape: %s\n%s", error.c_str(), App::UsageText().c_str());
+    std::fprintf(stderr, "house-escape: %s (--help lists the options)\n", error.c_str());
     return 2;
   }
   if (opt.help) {

@@ -27,7 +27,7 @@ struct ScriptError {
 // Frames and lengths stay far below overflow when added: frame + for fits easily.
 constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
 // Screen sizes the renderer can make.
-constexpr int64_t kMaxScreen = 16384;
+constexpr int64_t kMaxScreen = 8192;
 
 Vec2 ReadVec2(const Json& j, const char* what) {
   Vec2 v;
