@@ -1,11 +1,13 @@
 // SettingsStore: named float and string values that survive restarts, in one small JSON file
 // in the user's data folder. Every change is written at once, atomically (temp file, fsync,
-// rename), so a crash mid-write never loses what was stored before. A corrupt file is reported
-// once, moved aside, and the defaults are used.
+// rename, fsync of the folder), so a crash mid-write never loses what was stored before. A bad
+// entry is dropped and reported, the others kept; a file that is not JSON is moved aside under a
+// fresh name; an unreadable or non-regular file is left alone. Keys are read without allocating.
 #pragma once
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace Platform {
@@ -18,27 +20,32 @@ class SettingsStore {
   // $XDG_DATA_HOME/house-escape, else ~/.local/share/house-escape.
   static std::string DefaultDirectory();
 
-  float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
-  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
-  int GetInt(const std::string& key, int defaultValue = 0) const;
-  bool HasKey(const std::string& key) const;
-  void SetFloat(const std::string& key, float value);
-  void SetString(const std::string& key, const std::string& value);
-  void SetInt(const std::string& key, int value);
-  void DeleteKey(const std::string& key);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  bool HasKey(std::string_view key) const;
+  // False (nothing stored) for an infinity or NaN.
+  bool SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, const std::string& value);
+  void SetInt(std::string_view key, int value);
+  void DeleteKey(std::string_view key);
 
   const std::string& FilePath() const { return path_; }
   // The message of the last load or save problem; empty when there was none.
   const std::string& LastError() const { return lastError_; }
 
  private:
+  using Value = std::variant<float, std::string, int>;
   void Load();
   void Save();
-  using Value = std::variant<float, std::string, int>;
+  void Put(std::string_view key, Value value);
+  void MoveAside(const std::string& problem);
+  void Report(const std::string& message);
   std::string dir_;
   std::string path_;
-  std::map<std::string, Value> values_;
+  std::map<std::string, Value, std::less<>> values_;
   std::string lastError_;
+  bool writeFailed_ = false;
 };
 
 }  // namespace Platform
