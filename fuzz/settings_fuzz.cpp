@@ -1,4 +1,5 @@
 // The settings file: whatever is in it, the store starts, keeps what is valid and saves.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,11 +23,7 @@ const std::string& Dir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = Dir() + "/settings.json";
-  {
-    Platform::SettingsStore probe(Dir());
-    path = probe.FilePath();
-  }
+  const std::string path = Dir() + "/settings.json";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -39,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.SetInt("Level", 3);
   }
   // Moved-aside copies would pile up: start each run from an empty folder.
-  std::string cmd = "rm -f '" + Dir() + "'/*";
-  if (std::system(cmd.c_str()) != 0) return 0;
+  if (DIR* d = ::opendir(Dir().c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ::unlink((Dir() + "/" + e->d_name).c_str());
+    ::closedir(d);
+  }
   return 0;
 }
