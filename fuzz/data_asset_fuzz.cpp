@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_types.h"
+#include "platform/core/log.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/load_error.h"
 #include "platform/core/scene_file.h"
@@ -29,6 +30,9 @@ Platform::World& FuzzWorld() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every refusal is logged; millions of them would only slow the run down.
+  static const bool quiet = (Platform::Log::SetSink([](const std::string&) {}), true);
+  (void)quiet;
   Platform::World& world = FuzzWorld();
   std::string text(reinterpret_cast<const char*>(data), size);
   auto& registry = Platform::TypeRegistry::Global();

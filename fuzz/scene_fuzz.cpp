@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game_types.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
 
@@ -26,6 +27,9 @@ Platform::World& FuzzWorld() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every refusal is logged; millions of them would only slow the run down.
+  static const bool quiet = (Platform::Log::SetSink([](const std::string&) {}), true);
+  (void)quiet;
   Platform::World& world = FuzzWorld();
   std::string text(reinterpret_cast<const char*>(data), size);
   if (world.LoadSceneFromText(text, "fuzz.json")) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/core/settings_store.h"
 
 namespace {
@@ -23,6 +24,9 @@ const std::string& Dir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every refusal is logged; millions of them would only slow the run down.
+  static const bool quiet = (Platform::Log::SetSink([](const std::string&) {}), true);
+  (void)quiet;
   const std::string path = Dir() + "/settings.json";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

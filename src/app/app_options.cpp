@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +43,22 @@ bool ToSize(const std::string& s, int& w, int& h) {
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
+}
+
+// User text in a message, kept to one line: control bytes shown as \xNN, long text cut.
+std::string Shown(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 200)) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (s.size() > 200) out += "...";
+  return out;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -93,18 +110,18 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!ToInt(v, 0, kMaxFrames, n))
-        return error = "--frames needs a number of frames from 0 to " + std::to_string(kMaxFrames) + ", not \"" + v + "\"", false;
+        return error = "--frames needs a number of frames from 0 to " + std::to_string(kMaxFrames) + ", not \"" + Shown(v) + "\"", false;
       o.frames = n;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
       if (o.scene.find('/') != std::string::npos || o.scene.find('\\') != std::string::npos ||
           o.scene.find("..") != std::string::npos)
-        return error = "--scene takes a scene name (as in assets/scenes/NAME.json), not a path: \"" + o.scene + "\"", false;
+        return error = "--scene takes a scene name (as in assets/scenes/NAME.json), not a path: \"" + Shown(o.scene) + "\"", false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       uint64_t seed = 0;
       if (!ToUnsigned(v, seed))
-        return error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"", false;
+        return error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + Shown(v) + "\"", false;
       o.seed = seed;
     } else if (a == "--mode") {
       if (!value(o.mode)) return false;
@@ -126,7 +143,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.recordFile)) return false;
     } else if (a == "--replay") {
       if (!value(o.replayFile)) return false;
-      if (IsDirectory(o.replayFile)) return error = "--replay needs a file, not the folder \"" + o.replayFile + "\"", false;
+      if (IsDirectory(o.replayFile)) return error = "--replay needs a file, not the folder \"" + Shown(o.replayFile) + "\"", false;
     } else if (a == "--render-sounds") {
       if (!value(o.renderSoundsDir)) return false;
     } else if (a == "--mobile") {
@@ -138,7 +155,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (a == "--memory-mb") {
       if (!value(v)) return false;
       if (!ToInt(v, 1, kMaxMemoryMb, n))
-        return error = "--memory-mb needs a number of megabytes from 1 to " + std::to_string(kMaxMemoryMb) + ", not \"" + v + "\"", false;
+        return error = "--memory-mb needs a number of megabytes from 1 to " + std::to_string(kMaxMemoryMb) + ", not \"" + Shown(v) + "\"", false;
       o.memoryMb = static_cast<int>(n);
     } else if (a == "--safe-area") {
       if (!value(o.safeArea)) return false;
@@ -147,13 +164,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       int w = 0, h = 0;
       if (!ToSize(v, w, h))
         return error = "--size needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSize) + " to " +
-                       std::to_string(kMaxWindowSize) + ", not \"" + v + "\"", false;
+                       std::to_string(kMaxWindowSize) + ", not \"" + Shown(v) + "\"", false;
       o.width = w;
       o.height = h;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
-      error = "unknown option " + a;
+      error = "unknown option " + Shown(a);
       return false;
     }
   }

@@ -46,6 +46,9 @@ TEST(AppOptionsTest, BadOptionsAreOneLineNamingTheOption) {
       {{"--replay", HX_TEST_DIR}, "--replay needs a file, not the folder"},
       {{"--mode", "Nightmare"}, "--mode must be"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      // Control bytes in what was typed stay on the one line.
+      {{"--full\nscreen"}, "unknown option --full\\x0ascreen"},
+      {{"--frames", "1\n2"}, "not \"1\\x0a2\""},
   };
   for (const Case& c : cases) {
     std::string joined;
