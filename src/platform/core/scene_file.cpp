@@ -559,6 +559,8 @@ void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std:
 }
 
 void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::string& label) {
+  // Layer names come from the project file: a broken one is named, not the scene.
+  if (!world.ProjectError().empty()) throw LoadError(world.ProjectError());
   if (!doc.is_object()) throw LoadError(label + ": a scene file must be a JSON object");
   for (auto& [key, v] : doc.items())
     if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&

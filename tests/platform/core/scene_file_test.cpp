@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/scene_file.h"
 #include "test_scripts.h"
 
@@ -165,6 +170,38 @@ TEST_F(SceneFiles, LineAndColumnOfAnOffset) {
   SceneFile::LineColumn("ab\ncd\nef", 4, line, col);
   EXPECT_EQ(line, 2);
   EXPECT_EQ(col, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProjectFile, ABrokenProjectFileIsNamedNotTheScene) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hx-project-" + std::to_string(::getpid()));
+  struct Case {
+    const char* project;
+    const char* mustMention;
+  };
+  const Case cases[] = {
+      {"{\"layers\": [\"Default\", 7]}", "project.json, layers[1]: expected a name"},
+      {"{\"layers\": [\"Default\"], \"tags\": []}", "project.json: unknown key \"tags\""},
+      {"{\"layers\": [", "project.json:1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    { std::ofstream(dir / "project.json") << c.project; }
+    { std::ofstream(dir / "scenes" / "Room.json") << R"({"entities": [{"id": 1, "layer": "Default"}]})"; }
+    WorldOptions o;
+    o.assetsDir = dir.string();
+    World world(o);
+    EXPECT_FALSE(world.LoadScene("Room"));
+    EXPECT_NE(world.LastError().find(c.mustMention), std::string::npos) << world.LastError();
+    EXPECT_EQ(world.LastError().find("Room.json"), std::string::npos) << world.LastError();
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
