@@ -8,6 +8,7 @@
 #include "app/mobile_build_switch.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
+#include "platform/audio/audio_clip_library.h"
 #include "platform/audio/sound_export.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
   if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
 
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
+  // Broken input axes or sound files are faults of the game's data: refuse to start on them.
+  if (!input.AxesError().empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: %s\n", input.AxesError().c_str());
+    return 1;
+  }
+  if (const auto& soundErrors = Platform::AudioClipLibrary::ForAssets(world.Assets().Root()).Errors(); !soundErrors.empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: sounds: %s\n", soundErrors.front().c_str());
+    return 1;
+  }
   input.SetMobile(opt.mobile);
   if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();
   if (opt.guides) world.GetOrAddSystem<Platform::RenderSystem>().SetGuidesVisible(true);

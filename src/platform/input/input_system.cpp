@@ -102,7 +102,10 @@ InputSystem::InputSystem(World& world) : System(world), device_(std::make_unique
   std::string error;
   if (FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
-    if (!axes_.LoadFile(path, error)) Log::Error(error + "; using the built-in axes");
+    if (!axes_.LoadFile(path, error)) {
+      axesError_ = error;
+      Log::Error(error + "; using the built-in axes");
+    }
   }
 }
 
