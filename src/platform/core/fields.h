@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -118,6 +119,20 @@ class FieldVisitor {
   // A nested plain struct with its own Fields(); false to skip it.
   virtual bool BeginStruct(const char* name) = 0;
   virtual void EndStruct() = 0;
+  // A value read for `name` is not acceptable; readers throw with the place, others ignore it.
+  virtual void Refuse(const char* /*name*/, const std::string& /*what*/) {}
+
+  // A named choice kept as its name: a name not in `allowed` is refused with the list.
+  //   v.Choice("area", area, {"walkable", "obstacle", "notWalkable"});
+  void Choice(const char* name, std::string& value, std::initializer_list<const char*> allowed) {
+    Visit(name, value);
+    std::string list;
+    for (const char* a : allowed) {
+      if (value == a) return;
+      list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+    }
+    Refuse(name, "unknown value \"" + value + "\" (expected one of " + list + ")");
+  }
 
   template <class T>
   void operator()(const char* name, T& value) {

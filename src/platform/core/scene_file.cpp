@@ -260,6 +260,7 @@ class JsonReader final : public FieldVisitor {
     Finish();
     stack_.pop_back();
   }
+  void Refuse(const char* name, const std::string& what) override { Fail(Path(name), what); }
 
   Quat ReadRotation(const Json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))

@@ -151,3 +151,12 @@ TEST_F(NavSceneTest, EachColliderShapesTheMeshOnce) {
   EXPECT_EQ(count(3, false), one);
   EXPECT_EQ(count(3, true), one);
 }
+
+TEST_F(NavSceneTest, AnUnknownAreaIsRefusedWithTheAllowedNames) {
+  EXPECT_FALSE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 3, "name": "Floor", "components": [{"type": "NavMeshStatic", "fields": {"area": "walkabel"}}]}]})",
+      "areas.json"));
+  const std::string& e = world.LastError();
+  for (const char* part : {"areas.json", "entity 3 (Floor)", "NavMeshStatic.area", "\"walkabel\"", "\"walkable\", \"obstacle\", \"notWalkable\""})
+    EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
+}
