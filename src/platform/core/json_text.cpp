@@ -71,7 +71,8 @@ size_t TooDeepAt(const std::string& text) {
 [[noreturn]] void Throw(const std::string& text, const std::string& label, size_t offset, const std::string& what) {
   int line = 1, col = 1;
   SceneFile::LineColumn(text, offset, line, col);
-  throw LoadError(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + what);
+  throw LoadError(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + what,
+                  LoadPlace{label, line, col, 0, ""});
 }
 
 }  // namespace

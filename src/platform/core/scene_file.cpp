@@ -67,6 +67,11 @@ struct Place {
   int entityId = 0;
   std::string entityName;
   std::string owner;  // component or asset type
+  // The error for `field`, its message led by Describe(field).
+  LoadError Error(const std::string& field, const std::string& what) const {
+    std::string f = owner.empty() ? field : field.empty() ? owner : owner + "." + field;
+    return LoadError(Describe(field) + ": " + what, LoadPlace{file, 0, 0, entityId, f});
+  }
   std::string Describe(const std::string& field) const {
     std::string s = file;
     if (entityId) s += ", entity " + std::to_string(entityId) + (entityName.empty() ? "" : " (" + entityName + ")");
@@ -272,7 +277,7 @@ class JsonReader final : public FieldVisitor {
   }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw LoadError(place_.Describe(field) + ": " + what);
+    throw place_.Error(field, what);
   }
 
   // A number that fits a float; beyond that range is an error, never an infinity.
@@ -429,11 +434,11 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     auto nameIt = ej.find("name");
     Place place{label, id, nameIt != ej.end() && nameIt->is_string() ? nameIt->get<std::string>() : "", ""};
     for (auto& [key, v] : ej.items())
-      if (!kEntityKeys.count(key)) throw LoadError(place.Describe(key) + ": unknown entity key");
+      if (!kEntityKeys.count(key)) throw place.Error(key, "unknown entity key");
     auto str = [&](const char* key, const std::string& def) {
       auto it = ej.find(key);
       if (it == ej.end()) return def;
-      if (!it->is_string()) throw LoadError(place.Describe(key) + ": expected a string, found " + TypeWord(*it));
+      if (!it->is_string()) throw place.Error(key, std::string("expected a string, found ") + TypeWord(*it));
       return it->get<std::string>();
     };
     std::string name = str("name", "Entity");
@@ -445,21 +450,20 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
       int64_t n = -1;
       if (it->is_string()) layer = ctx.world.Layers().NameToLayer(it->get<std::string>());
       else if (JsonText::ToInt(*it, 0, 31, n)) layer = static_cast<int>(n);
-      if (layer < 0 || layer > 31) throw LoadError(place.Describe("layer") + ": unknown layer " + it->dump());
+      if (layer < 0 || layer > 31) throw place.Error("layer", "unknown layer " + it->dump());
       e->SetLayer(layer);
     }
     if (auto it = ej.find("active"); it != ej.end()) {
-      if (!it->is_boolean()) throw LoadError(place.Describe("active") + ": expected a bool");
+      if (!it->is_boolean()) throw place.Error("active", "expected a bool");
       e->SetActive(it->get<bool>());
     }
     int parent = 0;
     if (auto it = ej.find("parent"); it != ej.end() && !it->is_null()) {
       int64_t n = 0;
       if (!it->is_number_integer() || !JsonText::ToInt(*it, 0, kIntMax, n))
-        throw LoadError(place.Describe("parent") + ": expected an entity id, " + JsonText::RangeText(0, kIntMax) +
-                        " (0: none)");
+        throw place.Error("parent", "expected an entity id, " + JsonText::RangeText(0, kIntMax) + " (0: none)");
       parent = static_cast<int>(n);
-      if (parent == id) throw LoadError(place.Describe("parent") + ": an entity cannot be its own parent");
+      if (parent == id) throw place.Error("parent", "an entity cannot be its own parent");
     }
     built.push_back({e, &ej, parent});
   }
@@ -471,8 +475,8 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     int at = b.fileParent;
     for (size_t steps = 0; at && steps <= built.size(); ++steps) {
       if (at == start)
-        throw LoadError(Place{label, start, b.entity->Name(), ""}.Describe("parent") + ": parents form a loop through entity " +
-                        std::to_string(b.fileParent));
+        throw Place{label, start, b.entity->Name(), ""}.Error("parent", "parents form a loop through entity " +
+                                                                       std::to_string(b.fileParent));
       auto p = parentOf.find(at);
       at = p == parentOf.end() ? 0 : p->second;
     }
@@ -505,7 +509,7 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
 
     auto comps = ej.find("components");
     if (comps == ej.end()) continue;
-    if (!comps->is_array()) throw LoadError(place.Describe("components") + ": expected a list");
+    if (!comps->is_array()) throw place.Error("components", "expected a list");
     for (size_t ci = 0; ci < comps->size(); ++ci) {
       const Json& cj = (*comps)[ci];
       std::string at = place.Describe("components[" + std::to_string(ci) + "]");

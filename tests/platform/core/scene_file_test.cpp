@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/load_error.h"
 #include "platform/core/scene_file.h"
 #include "test_scripts.h"
 
@@ -95,6 +96,28 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
     // Nothing of the bad file is left half-loaded.
     EXPECT_TRUE(world.GetScene().Entities().empty());
   }
+}
+
+TEST_F(SceneFiles, AnErrorCarriesItsPlaceInParts) {
+  auto placeOf = [&](const std::string& text) {
+    try {
+      SceneFile::LoadSceneFromText(world, world.GetScene(), text, "parts.json");
+    } catch (const LoadError& e) {
+      return e.Place();
+    }
+    return LoadPlace{};
+  };
+  LoadPlace p = placeOf("{\"entities\": [\n  {\"id\": 1,,}]}");
+  EXPECT_EQ(p.file, "parts.json");
+  EXPECT_EQ(p.line, 2);
+  EXPECT_GT(p.column, 1);
+  p = placeOf(R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"ratio": 1e39}}]}]})");
+  EXPECT_EQ(p.file, "parts.json");
+  EXPECT_EQ(p.entityId, 6);
+  EXPECT_EQ(p.field, "Test_Everything.ratio");
+  p = placeOf(R"({"entities": [{"id": 2, "parent": 2}]})");
+  EXPECT_EQ(p.entityId, 2);
+  EXPECT_EQ(p.field, "parent");
 }
 
 TEST_F(SceneFiles, EveryFieldKindLoads) {
