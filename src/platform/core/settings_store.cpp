@@ -216,7 +216,7 @@ void SettingsStore::Put(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end()) values_.emplace(std::string(key), std::move(value));
   else it->second = std::move(value);
-  Save();
+  dirty_ = true;
 }
 
 bool SettingsStore::SetFloat(std::string_view key, float value) {
@@ -237,7 +237,15 @@ void SettingsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
+  dirty_ = true;
+}
+
+void SettingsStore::Flush() {
+  if (!dirty_) return;
+  dirty_ = false;
   Save();
 }
+
+SettingsStore::~SettingsStore() { Flush(); }
 
 }  // namespace Platform

@@ -1,6 +1,8 @@
 // SettingsStore: named float and string values that survive restarts, in one small JSON file
-// in the user's data folder. Every change is written at once, atomically (temp file, fsync,
-// rename, fsync of the folder), so a crash mid-write never loses what was stored before. A bad
+// in the user's data folder. Changes are written once at the end of the frame they happen in
+// (the World calls Flush) and when the store goes, atomically (temp file, fsync, rename, fsync
+// of the folder), so a slider dragged every frame costs one write a frame and a crash mid-write
+// never loses what was stored before. A bad
 // entry is dropped and reported, the others kept; a file that is not JSON is moved aside under a
 // fresh name; an unreadable or non-regular file is left alone. Keys are read without allocating.
 #pragma once
@@ -16,6 +18,9 @@ class SettingsStore {
  public:
   // `dir` empty: keep values in memory only (tests that do not care).
   explicit SettingsStore(std::string dir = "");
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   // $XDG_DATA_HOME/house-escape, else ~/.local/share/house-escape.
   static std::string DefaultDirectory();
@@ -29,6 +34,8 @@ class SettingsStore {
   void SetString(std::string_view key, const std::string& value);
   void SetInt(std::string_view key, int value);
   void DeleteKey(std::string_view key);
+  // Writes the file when something changed since the last write.
+  void Flush();
 
   const std::string& FilePath() const { return path_; }
   // The message of the last load or save problem; empty when there was none.
@@ -46,6 +53,7 @@ class SettingsStore {
   std::map<std::string, Value, std::less<>> values_;
   std::string lastError_;
   bool writeFailed_ = false;
+  bool dirty_ = false;
 };
 
 }  // namespace Platform

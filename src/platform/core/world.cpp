@@ -182,6 +182,8 @@ void World::Step(float unscaledDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
+  // Whatever the frame stored reaches the disk once, here.
+  settings_->Flush();
   g_currentWorld = prev ? prev : this;
 }
 

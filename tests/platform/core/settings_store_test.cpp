@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/world.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -42,6 +43,7 @@ TEST_F(Settings, ValuesSurviveARestart) {
   // A key of the other kind reads as absent.
   EXPECT_EQ(again.GetString("MouseSensitivity", "none"), "none");
   again.DeleteKey("GameMod");
+  again.Flush();
   EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod", "Easy"), "Easy");
 }
 
@@ -70,6 +72,7 @@ TEST_F(Settings, ACorruptFileIsReportedKeptAsideAndDefaultsServe) {
     EXPECT_EQ(aside, 1);
     // Writing afterwards makes a good file again.
     s.SetString("GameMod", "Practice");
+    s.Flush();
     EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod"), "Practice");
   }
 }
@@ -84,6 +87,7 @@ TEST_F(Settings, AnInterruptedWriteLosesNothing) {
   SettingsStore after(dir.string());
   EXPECT_EQ(after.GetString("GameMod"), "Hard");
   after.SetFloat("MouseSensitivity", 3);
+  after.Flush();
   EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
   EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod"), "Hard");
 }
@@ -117,6 +121,7 @@ TEST_F(Settings, NonFiniteFloatsAreRefused) {
   EXPECT_FALSE(s.SetFloat("MouseSensitivity", std::numeric_limits<float>::quiet_NaN()));
   EXPECT_FLOAT_EQ(s.GetFloat("MouseSensitivity"), 2.0f);
   s.SetString("GameMod", "Hard");
+  s.Flush();
   SettingsStore again(dir.string());
   EXPECT_TRUE(again.LastError().empty()) << again.LastError();
   EXPECT_FLOAT_EQ(again.GetFloat("MouseSensitivity"), 2.0f);
@@ -161,10 +166,38 @@ TEST_F(Settings, AFailingWriteIsReportedOnceAndValuesStayInMemory) {
   std::vector<std::string> lines;
   Log::SetSink([&](const std::string& l) { lines.push_back(l); });
   SettingsStore s(dir.string());
-  for (int i = 0; i < 5; ++i) s.SetFloat("MouseSensitivity", static_cast<float>(i));
+  for (int i = 0; i < 5; ++i) {
+    s.SetFloat("MouseSensitivity", static_cast<float>(i));
+    s.Flush();
+  }
   Log::SetSink(nullptr);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_FLOAT_EQ(s.GetFloat("MouseSensitivity"), 4.0f);
+}
+
+TEST_F(Settings, ChangesAreWrittenOnceAtTheEndOfTheFrame) {
+  WorldOptions o;
+  o.settingsDir = dir.string();
+  const fs::path file = dir / "settings.json";
+  {
+    World world(o);
+    // A slider dragged through a frame: many changes, nothing written yet.
+    for (int i = 0; i <= 100; ++i) world.Settings().SetFloat("MouseSensitivity", static_cast<float>(i) / 10.0f);
+    EXPECT_FALSE(fs::exists(file));
+    world.Step(1.0f / 60);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FLOAT_EQ(SettingsStore(dir.string()).GetFloat("MouseSensitivity"), 10.0f);
+    // A frame without changes leaves the file alone (a save would replace it by rename).
+    struct stat st1 {};
+    ::stat(file.c_str(), &st1);
+    world.Step(1.0f / 60);
+    struct stat st2 {};
+    ::stat(file.c_str(), &st2);
+    EXPECT_EQ(st1.st_ino, st2.st_ino);
+    // A change in the last frame before quitting is kept too.
+    world.Settings().SetString("GameMod", "Hard");
+  }
+  EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod"), "Hard");
 }
 
 }  // namespace
