@@ -28,7 +28,7 @@ Platform::World& FuzzWorld() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every refusal is logged; millions of them would only slow the run down.
-  static const bool quiet = (Platform::Log::SetSink([](const std::string&) {}), true);
+  static const bool quiet = (Platform::Log::SetEchoToStderr(false), true);
   (void)quiet;
   Platform::World& world = FuzzWorld();
   std::string text(reinterpret_cast<const char*>(data), size);

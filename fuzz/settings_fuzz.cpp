@@ -25,7 +25,7 @@ const std::string& Dir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every refusal is logged; millions of them would only slow the run down.
-  static const bool quiet = (Platform::Log::SetSink([](const std::string&) {}), true);
+  static const bool quiet = (Platform::Log::SetEchoToStderr(false), true);
   (void)quiet;
   const std::string path = Dir() + "/settings.json";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
