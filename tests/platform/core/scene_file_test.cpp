@@ -85,6 +85,12 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
        {"bad.json", "settings.physiks", "unknown settings section"}},
       {"an asset name that is a path", R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"clip": "../templates/Saw"}}]}]})",
        {"entity 3", "clip", "cannot be a path"}},
+      {"a template whose entity name is not a string",
+       R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "BadName"}}}]}]})",
+       {"BadName.json", "entity 1", "name", "expected a string"}},
+      {"a template whose parents form a loop",
+       R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "ParentLoop"}}}]}]})",
+       {"ParentLoop.json", "parent", "loop"}},
       {"unknown field in a nested struct", R"({"entities": [{"id": 2, "components": [{"type": "Test_Everything", "fields": {"nested": {"cont": 1}}}]}]})",
        {"entity 2", "nested.cont", "unknown field"}},
   };
