@@ -61,9 +61,10 @@ std::string Shown(const std::string& s) {
   return out;
 }
 
-bool IsDirectory(const std::string& path) {
+// A folder, FIFO or device where a file is wanted; a missing file is reported where it is read.
+bool ExistsButNotAFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -143,7 +144,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.recordFile)) return false;
     } else if (a == "--replay") {
       if (!value(o.replayFile)) return false;
-      if (IsDirectory(o.replayFile)) return error = "--replay needs a file, not the folder \"" + Shown(o.replayFile) + "\"", false;
+      if (ExistsButNotAFile(o.replayFile))
+        return error = "--replay needs a file, not the folder or device \"" + Shown(o.replayFile) + "\"", false;
     } else if (a == "--render-sounds") {
       if (!value(o.renderSoundsDir)) return false;
     } else if (a == "--mobile") {

@@ -44,6 +44,7 @@ TEST(AppOptionsTest, BadOptionsAreOneLineNamingTheOption) {
       {{"--scene", "../templates/Saw"}, "--scene takes a scene name"},
       {{"--scene", "scenes/01_Level"}, "--scene takes a scene name"},
       {{"--replay", HX_TEST_DIR}, "--replay needs a file, not the folder"},
+      {{"--replay", "/dev/null"}, "--replay needs a file, not the folder or device"},
       {{"--mode", "Nightmare"}, "--mode must be"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
       // Control bytes in what was typed stay on the one line.
