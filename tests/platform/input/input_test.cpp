@@ -443,3 +443,12 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
     EXPECT_EQ(Input::TouchCount(), 0);
   }
 }
+
+TEST(InputReplayTest, AReplayNamingAnAxisTheGameDoesNotHaveIsRefused) {
+  World world(WorldOptions{});
+  InputSystem& in = MakeInput(world);
+  std::string error;
+  EXPECT_FALSE(in.SetReplayText("{\"frame\": 0, \"axis\": {\"Horizontol\": 1}}", "walk.jsonl", error));
+  EXPECT_NE(error.find("walk.jsonl:1: unknown axis \"Horizontol\""), std::string::npos) << error;
+  EXPECT_TRUE(in.SetReplayText("{\"frame\": 0, \"axis\": {\"Horizontal\": 1}}", "walk.jsonl", error)) << error;
+}
