@@ -38,33 +38,27 @@ SettingsStore::SettingsStore(std::string dir) : dir_(std::move(dir)) {
   Load();
 }
 
-namespace {
-
-bool FiniteFloat(const nlohmann::json& j, float& out) {
-  if (!j.is_number()) return false;
-  double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
-}  // namespace
-
 void SettingsStore::Load() {
   struct stat st {};
-  if (::lstat(path_.c_str(), &st) != 0) {
-    if (errno != ENOENT) Report(path_ + ": cannot be inspected (" + std::strerror(errno) + "); using defaults");
+  if (::stat(path_.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      keepOffDisk_ = true;
+      Report(path_ + ": cannot be inspected (" + std::strerror(errno) + "); using defaults for this run");
+    }
     return;
   }
-  // A FIFO or device would block or never end: refuse it unread, and leave it where it is.
+  // A FIFO or device would block or never end: refuse it unread. Neither it nor a file that
+  // cannot be read is the player's lost data to overwrite: this run keeps its values in memory.
   if (!S_ISREG(st.st_mode)) {
-    Report(path_ + " is not a regular file; using defaults");
+    keepOffDisk_ = true;
+    Report(path_ + " is not a regular file; using defaults for this run");
     return;
   }
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    // Unreadable is not damaged: the file stays as it is.
-    Report(path_ + ": cannot be read (" + std::strerror(errno) + "); using defaults");
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    keepOffDisk_ = true;
+    Report(path_ + ": cannot be read (" + std::strerror(errno) + "); using defaults for this run");
     return;
   }
   std::string text;
@@ -98,7 +92,7 @@ void SettingsStore::Load() {
   for (auto& [key, v] : doc.items()) {
     bool ok = v.is_object() && v.size() == 1;
     float f = 0;
-    if (ok && v.contains("float") && FiniteFloat(v["float"], f)) {
+    if (ok && v.contains("float") && JsonText::ToFloat(v["float"], f)) {
       values_[key] = f;
     } else if (ok && v.contains("string") && v["string"].is_string()) {
       values_[key] = v["string"].get<std::string>();
@@ -146,7 +140,7 @@ void SettingsStore::Report(const std::string& message) {
 }
 
 void SettingsStore::Save() {
-  if (path_.empty()) return;
+  if (path_.empty() || keepOffDisk_) return;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, v] : values_) {
     if (auto* f = std::get_if<float>(&v)) doc[key] = {{"float", *f}};

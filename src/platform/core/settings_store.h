@@ -54,6 +54,7 @@ class SettingsStore {
   std::string lastError_;
   bool writeFailed_ = false;
   bool dirty_ = false;
+  bool keepOffDisk_ = false;  // the file is there but could not be read: never overwrite it
 };
 
 }  // namespace Platform

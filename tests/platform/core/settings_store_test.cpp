@@ -148,6 +148,10 @@ TEST_F(Settings, AFifoInPlaceOfTheFileIsNotRead) {
   SettingsStore s(dir.string());  // would block forever if it opened the FIFO for reading
   EXPECT_NE(s.LastError().find("not a regular file"), std::string::npos) << s.LastError();
   EXPECT_EQ(s.GetString("GameMod", "Easy"), "Easy");
+  // Values live on in memory; what is in the file's place is not replaced.
+  s.SetString("GameMod", "Hard");
+  s.Flush();
+  EXPECT_EQ(s.GetString("GameMod"), "Hard");
   EXPECT_TRUE(fs::is_fifo(dir / "settings.json"));
 }
 
@@ -156,9 +160,14 @@ TEST_F(Settings, AnUnreadableFileIsLeftAlone) {
   fs::create_directories(dir);
   { std::ofstream(dir / "settings.json") << R"({"GameMod": {"string": "Hard"}})"; }
   fs::permissions(dir / "settings.json", fs::perms::none);
-  SettingsStore s(dir.string());
-  EXPECT_NE(s.LastError().find("cannot be read"), std::string::npos) << s.LastError();
+  {
+    SettingsStore s(dir.string());
+    EXPECT_NE(s.LastError().find("cannot be read"), std::string::npos) << s.LastError();
+    s.SetString("GameMod", "Easy");
+  }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::permissions(dir / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod"), "Hard");
 }
 
 TEST_F(Settings, AFailingWriteIsReportedOnceAndValuesStayInMemory) {
