@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -132,6 +133,23 @@ class FieldVisitor {
       list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
     }
     Refuse(name, "unknown value \"" + value + "\" (expected one of " + list + ")");
+  }
+  // An enumeration stored by name: v.Choice("fillMethod", method_, {{"none", Fill::None}, ...}).
+  template <class E>
+  void Choice(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> names) {
+    std::string text;
+    for (const auto& [n, e] : names)
+      if (e == value) text = n;
+    Visit(name, text);
+    std::string list;
+    for (const auto& [n, e] : names) {
+      if (text == n) {
+        value = e;
+        return;
+      }
+      list += (list.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    }
+    Refuse(name, "unknown value \"" + text + "\" (expected one of " + list + ")");
   }
 
   template <class T>

@@ -234,3 +234,39 @@ TEST(ProjectFile, ABrokenProjectFileIsNamedNotTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+enum class Mood { Calm, Angry, Asleep };
+
+class Test_Moody final : public Script {
+ public:
+  Mood mood = Mood::Calm;
+  void Fields(FieldVisitor& v) override {
+    v.Choice("mood", mood, {{"calm", Mood::Calm}, {"angry", Mood::Angry}, {"asleep", Mood::Asleep}});
+  }
+};
+
+TEST(FieldChoice, NamesReadBackAndAnUnknownNameListsTheAllowedOnes) {
+  RegisterCoreTestTypes();
+  TypeRegistry::Global().RegisterComponent<Test_Moody>("Test_Moody");
+  World world{FixtureOptions()};
+  ASSERT_TRUE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 1, "components": [{"type": "Test_Moody", "fields": {"mood": "asleep"}}]}, {"id": 2, "components": [{"type": "Test_Moody"}]}]})",
+      "moods.json"))
+      << world.LastError();
+  EXPECT_EQ(world.GetScene().FindById(1)->GetComponent<Test_Moody>()->mood, Mood::Asleep);
+  EXPECT_EQ(world.GetScene().FindById(2)->GetComponent<Test_Moody>()->mood, Mood::Calm);
+  std::string dump = SceneFile::WriteScene(world, world.GetScene());
+  EXPECT_NE(dump.find("\"mood\": \"asleep\""), std::string::npos);
+  EXPECT_NE(dump.find("\"mood\": \"calm\""), std::string::npos);
+
+  EXPECT_FALSE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 4, "name": "Cat", "components": [{"type": "Test_Moody", "fields": {"mood": "grumpy"}}]}]})", "moods.json"));
+  EXPECT_NE(world.LastError().find("moods.json, entity 4 (Cat), Test_Moody.mood: unknown value \"grumpy\" (expected one of "
+                                   "\"calm\", \"angry\", \"asleep\")"),
+            std::string::npos)
+      << world.LastError();
+}
+
+}  // namespace
