@@ -18,11 +18,8 @@ using OJson = nlohmann::ordered_json;
 
 namespace {
 
-struct ScriptError {
-  std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message) { throw ScriptError{message}; }
+// Inside one line the place is added where the line is known.
+[[noreturn]] void Fail(const std::string& message) { throw LoadError(message); }
 
 // Frames and lengths stay far below overflow when added: frame + for fits easily.
 constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
@@ -89,7 +86,11 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
   spans_.clear();
   length_ = 0;
   header_ = {};
+  errorPlace_ = {};
   std::vector<PendingTouch> touches;
+  auto FailAt = [&](int line, const std::string& message) {
+    throw LoadError(message, LoadPlace{label, line, 0, 0, ""});
+  };
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -247,8 +248,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             Fail("unknown key \"" + key + "\"");
           }
         }
-      } catch (const ScriptError& e) {
-        Fail(label + ":" + std::to_string(lineNo) + ": " + e.message);
+      } catch (const LoadError& e) {
+        throw LoadError(label + ":" + std::to_string(lineNo) + ": " + e.what(), LoadPlace{label, lineNo, 0, 0, ""});
       }
     }
     // Fingers must begin before they move or lift, and a finger id is free again only in the
@@ -263,11 +264,11 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       bool liftedNow = it != down.end() && it->second == p.frame;
       std::string where = label + ":" + std::to_string(p.line) + ": finger " + std::to_string(p.event.fingerId);
       if (p.event.kind == TouchEvent::Kind::Began) {
-        if (isDown) Fail(where + " is already down at frame " + std::to_string(p.frame));
-        if (liftedNow) Fail(where + " lifts and begins again in frame " + std::to_string(p.frame));
+        if (isDown) FailAt(p.line, where + " is already down at frame " + std::to_string(p.frame));
+        if (liftedNow) FailAt(p.line, where + " lifts and begins again in frame " + std::to_string(p.frame));
         down[p.event.fingerId] = -1;
       } else {
-        if (!isDown) Fail(where + " is not down at frame " + std::to_string(p.frame));
+        if (!isDown) FailAt(p.line, where + " is not down at frame " + std::to_string(p.frame));
         if (p.event.kind == TouchEvent::Kind::Ended || p.event.kind == TouchEvent::Kind::Canceled)
           down[p.event.fingerId] = p.frame;
       }
@@ -276,8 +277,9 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     length_ = frames_.empty() ? 0 : frames_.rbegin()->first + 1;
     for (const Span& sp : spans_) length_ = std::max(length_, sp.end);
     length_ = std::max(length_, lastLineEnd);
-  } catch (const ScriptError& e) {
-    error = e.message;
+  } catch (const LoadError& e) {
+    error = e.what();
+    errorPlace_ = e.Place();
     frames_.clear();
     spans_.clear();
     length_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/load_error.h"
 #include "platform/input/input_frame.h"
 
 namespace Platform {
@@ -24,6 +25,8 @@ class InputScript {
   // False with "label:line: message" in `error`.
   bool Parse(const std::string& text, const std::string& label, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
+  // The file and line of the last refusal, in parts.
+  const LoadPlace& ErrorPlace() const { return errorPlace_; }
   // Names "axis" lines may use; unset: any name (the axes are not known yet).
   void SetKnownAxes(std::set<std::string> names) { knownAxes_ = std::move(names); }
 
@@ -55,6 +58,7 @@ class InputScript {
   long long length_ = 0;
   InputScriptHeader header_;
   std::optional<std::set<std::string>> knownAxes_;
+  LoadPlace errorPlace_;
 };
 
 }  // namespace Platform

@@ -452,3 +452,15 @@ TEST(InputReplayTest, AReplayNamingAnAxisTheGameDoesNotHaveIsRefused) {
   EXPECT_NE(error.find("walk.jsonl:1: unknown axis \"Horizontol\""), std::string::npos) << error;
   EXPECT_TRUE(in.SetReplayText("{\"frame\": 0, \"axis\": {\"Horizontal\": 1}}", "walk.jsonl", error)) << error;
 }
+
+TEST(InputScriptTest, ARefusalCarriesItsFileAndLine) {
+  InputScript s;
+  std::string error;
+  EXPECT_FALSE(s.Parse("{\"frame\": 0}\n\n{\"frame\": 2, \"hold\": \"Jump\"}", "walk.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().file, "walk.jsonl");
+  EXPECT_EQ(s.ErrorPlace().line, 3);
+  EXPECT_FALSE(s.Parse("{\"frame\": 0}\n{\"frame\": 3, \"touch\": {\"id\": 0, \"drag\": [1, 0]}}", "drag.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().line, 2);
+  EXPECT_TRUE(s.Parse("{\"frame\": 0}", "ok.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().line, 0);
+}
