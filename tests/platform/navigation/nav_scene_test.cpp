@@ -160,3 +160,12 @@ TEST_F(NavSceneTest, AnUnknownAreaIsRefusedWithTheAllowedNames) {
   for (const char* part : {"areas.json", "entity 3 (Floor)", "NavMeshStatic.area", "\"walkabel\"", "\"walkable\", \"obstacle\", \"notWalkable\""})
     EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
 }
+
+TEST_F(NavSceneTest, AGridTooLargeToBakeQuicklyIsRefused) {
+  // A 400 m floor at the default cell size would be millions of cells and seconds of baking.
+  const std::string floor =
+      R"({"id": 1, "name": "Field", "scale": [400, 0.2, 400], "components": [{"type": "BoxCollider"}, {"type": "NavMeshStatic"}]})";
+  ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [)" + floor + "]}", "field.json")) << world.LastError();
+  EXPECT_EQ(Nav().Mesh(), nullptr);
+  EXPECT_NE(Nav().LastBakeError().find("cells, more than 1048576"), std::string::npos) << Nav().LastBakeError();
+}
