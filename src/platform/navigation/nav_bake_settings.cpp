@@ -58,6 +58,11 @@ bool NavBakeSettings::Parse(const std::string& json, NavBakeSettings& out, std::
       error = "navigation settings: \"" + it.key() + "\" is out of range";
       return false;
     }
+    // Very short edges split every contour into thousands of vertices and bake for seconds.
+    if (key->field == &NavBakeSettings::edgeMaxLength && d != 0 && d < 2) {
+      error = "navigation settings: \"edgeMaxLength\" is 0 (no limit) or from 2 to 1000";
+      return false;
+    }
     parsed.*(key->field) = static_cast<float>(d);
   }
   out = parsed;
