@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the includes and runs the tools' tests, then builds everything twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), checks that the committed level is what
-# tools/make_level.py makes, and runs every test in both builds.
+# tools/make_level.py makes, runs every test in both builds, then fuzzes the file readers briefly.
 # JOBS sets the parallelism of builds and test runs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,3 +27,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
 
+# The file readers under libFuzzer, about a minute in all; any crash or sanitizer report fails.
+bash "$root/scripts/fuzz.sh" 12

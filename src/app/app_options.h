@@ -8,6 +8,13 @@
 
 namespace App {
 
+// Window and screenshot sizes the renderer is asked to make.
+inline constexpr int kMinWindowSize = 64;
+inline constexpr int kMaxWindowSize = 8192;
+// About a year at 60 frames a second; also the longest input script.
+inline constexpr long long kMaxFrames = 2147483647;
+inline constexpr long long kMaxMemoryMb = 1 << 20;
+
 struct AppOptions {
   bool headless = false;
   long long frames = -1;  // -1: run until quit
@@ -38,7 +45,7 @@ struct AppOptions {
   std::vector<std::string> unknown;
 };
 
-// Parses argv; on a bad option returns false with `error` set.
+// Parses argv; on a bad option returns false with `error` set to one line.
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
 std::string UsageText();
 

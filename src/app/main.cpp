@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   App::AppOptions opt;
   std::string error;
   if (!App::ParseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "house-escape: %s\n%s", error.c_str(), App::UsageText().c_str());
+    std::fprintf(stderr, "house-escape: %s (--help lists the options)\n", error.c_str());
     return 2;
   }
   if (opt.help) {
@@ -102,10 +102,20 @@ int main(int argc, char** argv) {
   Platform::AdProvider::Parse(opt.ads, ads);
   Platform::AdvertisingSystem::Of(world).SetProvider(Platform::AdProvider(ads, opt.adLoadSeconds));
 
+  auto& input = world.GetOrAddSystem<Platform::InputSystem>();
+  // Broken input axes or sound files are faults of the game's data: refuse to start on them.
+  if (!input.AxesError().empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: %s\n", input.AxesError().c_str());
+    return 1;
+  }
+  const Platform::AudioClipLibrary& clips = world.GetOrAddSystem<Platform::AudioSystem>().Clips();
+  if (const auto& soundErrors = clips.Errors(); !soundErrors.empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: sounds: %s\n", soundErrors.front().c_str());
+    return 1;
+  }
   // Every clip made ahead on a worker: the first scream must not stall its frame. (Tests make
   // many short-lived worlds and synthesize on first use instead.)
-  world.GetOrAddSystem<Platform::AudioSystem>().Clips().Preload();
-  auto& input = world.GetOrAddSystem<Platform::InputSystem>();
+  clips.Preload();
   input.SetMobile(opt.mobile);
   if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();
   if (opt.guides) world.GetOrAddSystem<Platform::RenderSystem>().SetGuidesVisible(true);

@@ -221,6 +221,13 @@ TEST(SoundSynth, BadRecipesFailWithTheReason) {
       {R"({"length": 1, "layers": [{"source": "noise", "filters": [{"type": "notch", "freq": 100}]}]})", "notch"},
       {R"({"length": 1, "layers": [{"source": "noise", "repeat": {"interval": 0}}]})", "interval"},
       {R"({"length": 1, "peak": 3, "layers": [{"source": "noise"}]})", "peak"},
+      // Numbers that would overflow when made integers or sample offsets.
+      {R"({"length": 1, "seed": -1, "layers": [{"source": "noise"}]})", "seed: expected a number from 0 to 1e+09"},
+      {R"({"length": 1, "layers": [{"source": "noise", "seed": 1e300}]})", "seed: expected a number from -1e9 to 1e9"},
+      {R"({"length": 1, "layers": [{"source": "noise", "repeat": {"interval": 0.1, "count": 1e12}}]})", "count"},
+      {R"({"length": 1, "layers": [{"source": "sine", "freq": 100, "start": -1e8}]})", "start"},
+      {R"({"length": 1, "vars": {"f": 1e300}, "layers": [{"source": "sine", "freq": "$f*1e300"}]})", "freq"},
+      {"{\"length\": 1, \"layers\": [{\"source\": \"sine\", \"freq\": 100, \"x\": 1e309}]}", "1e309"},
   };
   for (const Case& c : cases) {
     SynthOutput out;
