@@ -1,7 +1,6 @@
 #include "game/house/house_types.h"
 
 #include "game/house/cabinet_controller.h"
-#include "game/house/debug_door_toggle.h"
 #include "game/house/door.h"
 #include "platform/core/type_registry.h"
 
@@ -10,7 +9,6 @@ namespace Com::Vostrane {
 void RegisterHouseTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Environmet::Door>("Door");
   registry.RegisterComponent<Environmet::Cabinet_Controller>("Cabinet_Controller");
-  registry.RegisterComponent<Environmet::Debug_Door_Toggle>("Debug_Door_Toggle");
 }
 
 }  // namespace Com::Vostrane
