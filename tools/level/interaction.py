@@ -95,22 +95,40 @@ def written_code(doc, root, top, code, width):
             nid += 1
 
 
+def centre_on_box(doc, root):
+    """Moves the item's origin to the middle of its box: its downward ray then starts inside
+    the item, above what it lies on (a ray from the very bottom face would start on, or just
+    in, the surface and miss it). Returns the box's height."""
+    box = next((c for c in root["components"] if c["type"] == "BoxCollider"), None)
+    if box is None:
+        return 0.1
+    size = box["fields"].get("size", [1, 1, 1])
+    centre = box["fields"].get("center", [0, 0, 0])
+    lift = centre[1]
+    box["fields"]["center"] = [centre[0], 0, centre[2]]
+    for e in doc["entities"]:
+        if e.get("parent") == root["id"]:
+            p = e.get("position", [0, 0, 0])
+            e["position"] = [p[0], round(p[1] - lift, 4), p[2]]
+    return size[1]
+
+
 def edit_template(name, doc):
     root = doc["entities"][0]
     comps = root["components"]
-    height = 0.1
-    for c in comps:
-        if c["type"] == "BoxCollider":
-            height = c["fields"]["size"][1]
+    height = centre_on_box(doc, root)
     if not any(c["type"] == "Controll_Object" for c in comps):
-        comps.append(item_script(name))
+        script = item_script(name)
+        # From the middle down to a little below the bottom face.
+        script["fields"]["Ray_Lenght"] = round(height / 2 + STICK_RAY, 4)
+        comps.append(script)
         comps.append(hold_pose(name))
     nid = max(e["id"] for e in doc["entities"]) + 1
-    doc["entities"].append(marker(nid, root["id"], round(height + 0.05, 4)))
+    doc["entities"].append(marker(nid, root["id"], round(height / 2 + 0.05, 4)))
     if name == "Shotgun":
         flash_id = nid + 1
         doc["entities"].append({"id": flash_id, "name": "Muzzle Flash", "parent": root["id"],
-                                "position": [0, round(height * 0.7, 4), 0.5],
+                                "position": [0, round(height * 0.2, 4), 0.5],
                                 "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": False,
                                                                                      "emitterFile": "shotgun_flash"}}]})
         comps.append({"type": "Animator", "fields": {"controller": "shotgun"}})
@@ -120,7 +138,7 @@ def edit_template(name, doc):
         for c in comps:
             if c["type"] == "BoxCollider":
                 width = c["fields"]["size"][0]
-        written_code(doc, root["id"], height, CODES[name], width * 0.8)
+        written_code(doc, root["id"], height / 2, CODES[name], width * 0.8)
 
 
 def edit_templates(files):

@@ -1,5 +1,7 @@
 #include "game/interaction/controll_object.h"
 
+#include <cmath>
+
 #include "platform/animation/particle_system.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
@@ -12,6 +14,19 @@ namespace Com::Vostrane::Player {
 namespace {
 // Below this height an item has left the house for good.
 constexpr float kOutOfWorldHeight = -40.0f;
+
+bool EvenlyScaled(const Platform::Entity& e) {
+  const Platform::Vec3 s = e.GetTransform().LossyScale();
+  return std::fabs(s.x - s.y) < 1e-3f && std::fabs(s.y - s.z) < 1e-3f;
+}
+
+// A box scaled to the shape of a table would shear a turned item made its child: the item
+// rides with the nearest evenly scaled entity from the surface up instead (a drawer itself).
+Platform::Entity* Carrier(Platform::Entity* surface) {
+  while (surface && !EvenlyScaled(*surface)) surface = surface->Parent();
+  return surface;
+}
+
 }  // namespace
 
 void Controll_Object::Fields(Platform::FieldVisitor& v) {
@@ -49,7 +64,7 @@ void Controll_Object::Stick_To_Surface() {
   Hit = {};
   if (Platform::Physics::Raycast(GetWorld(), down, Ray_Lenght, l_Layer, Hit)) {
     if (c_RB) c_RB->SetKinematic(true);
-    if (Platform::Entity* surface = Hit.entity.Get(); surface && surface != &GetEntity())
+    if (Platform::Entity* surface = Carrier(Hit.rigidbodyEntity.Get()); surface && surface != &GetEntity())
       GetEntity().SetParent(surface, true);
     return;
   }
