@@ -256,6 +256,16 @@ def bomb_as_item(level):
         {"type": "ParticleSystem", "fields": {"playOnAwake": False, "emitterFile": "item_marker"}}])
 
 
+def own_bodies(level):
+    """A lock fixed to the main door would be part of the door's body, and the look ray reports
+    a body's entity: each lock gets a body of its own (weightless, so it stays put when
+    released)."""
+    for name in ("Code Lock", "Remote Lock"):
+        e = _find(level, name)
+        if e is not None and not any(c["type"] == "Rigidbody" for c in e["components"]):
+            e["components"].append({"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}})
+
+
 def add_content(level):
     main_ui = _find(level, "Main_UI")
     message = _find(level, "Message Text")
@@ -265,3 +275,4 @@ def add_content(level):
     player_hands(level, ui)
     shells(level)
     bomb_as_item(level)
+    own_bodies(level)
