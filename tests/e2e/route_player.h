@@ -53,7 +53,11 @@ constexpr float kRad2Deg = 57.2957795f;
 // The project's "Mouse X"/"Mouse Y" axes scale a pixel by this (assets/input/axes.json).
 constexpr float kMouseAxisScale = 2.0f;
 constexpr float kEyeHeight = 1.7f;
-constexpr float kBodyRadius = 0.36f;
+constexpr float kCrouchEyeHeight = 1.0f;
+// The body's radius and skin, and a little room to spare.
+constexpr float kBodyRadius = 0.4f;
+// The body's own radius and skin: a spot that fits it exactly.
+constexpr float kTightRadius = 0.35f;
 
 class RoutePlayer {
  public:
@@ -130,7 +134,7 @@ class RoutePlayer {
     for (int i = 0; i < maxFrames; ++i) {
       float yawErr = 0, pitchErr = 0;
       Errors(p, yawErr, pitchErr);
-      if (std::fabs(yawErr) < 0.4f && std::fabs(pitchErr) < 0.4f) return true;
+      if (std::fabs(yawErr) < 0.15f && std::fabs(pitchErr) < 0.15f) return true;
       // Half the error a frame: the view answers a frame late when the input is read after it.
       Step({}, {}, LookDelta(yawErr * 0.5f, pitchErr * 0.5f));
     }
@@ -154,6 +158,7 @@ class RoutePlayer {
 
   // Walks to `goal` along a planned path, opening closed doors on the way.
   bool WalkTo(Vec3 goal, float within = 0.3f) {
+    SetCrouch(false);
     for (int attempt = 0; attempt < 4; ++attempt) {
       std::vector<Vec3> path;
       if (!Plan(Feet(), goal, path)) return Fail("no path to (" + Num(goal.x) + ", " + Num(goal.z) + ")");
@@ -182,28 +187,43 @@ class RoutePlayer {
     return inside() || Fail("never got into the zone at (" + Num(centre.x) + ", " + Num(centre.z) + ")");
   }
 
-  // Walks to a free spot from which the eye sees `p` on `target` within reach, and aims at it.
+  // Walks to a free spot from which the eye sees `p` on `target` within reach, and aims at it;
+  // crouches where only a lower eye sees it (inside the safe, under a shelf).
   bool Approach(Entity* target, Vec3 p) {
-    std::vector<Vec3> spots;
-    for (float r : {0.7f, 0.9f, 0.55f, 1.1f, 1.3f})
-      for (int a = 0; a < 16; ++a) {
-        const float ang = a * 6.2831853f / 16;
-        Vec3 s{p.x + r * std::sin(ang), 0, p.z + r * std::cos(ang)};
-        if (!Standable(s)) continue;
-        const Vec3 eye{s.x, kEyeHeight, s.z};
-        if (Platform::Distance(eye, p) > 1.85f) continue;
-        if (!Sees(eye, p, target)) continue;
-        spots.push_back(s);
+    size_t tried = 0, standable = 0;
+    // Standing with room to spare, then crouching, then squeezed in (a closet).
+    const std::pair<bool, float> ways[] = {{false, kBodyRadius}, {true, kBodyRadius}, {false, kTightRadius},
+                                           {true, kTightRadius}};
+    for (auto [crouch, radius] : ways) {
+      const float eyeHeight = crouch ? kCrouchEyeHeight : kEyeHeight;
+      std::vector<Vec3> spots;
+      for (float dx = -1.3f; dx <= 1.31f; dx += 0.15f)
+        for (float dz = -1.3f; dz <= 1.31f; dz += 0.15f) {
+          const float r = std::hypot(dx, dz);
+          if (r < 0.45f || r > 1.35f) continue;
+          Vec3 s{p.x + dx, 0, p.z + dz};
+          if (!Standable(s, radius)) continue;
+          ++standable;
+          const Vec3 eye{s.x, eyeHeight, s.z};
+          if (Platform::Distance(eye, p) > 1.85f) continue;
+          if (!Sees(eye, p, target)) continue;
+          spots.push_back(s);
+        }
+      // Nearest to where the player stands first.
+      const Vec3 at = Feet();
+      std::stable_sort(spots.begin(), spots.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
+      for (size_t i = 0; i < spots.size() && i < 6; ++i, ++tried) {
+        if (!WalkTo(spots[i], 0.2f)) continue;
+        if (crouch) SetCrouch(true);
+        Idle(20);  // let the walk (and the crouch) settle
+        if (AimAtEntity(target, p)) return true;
       }
-    // Nearest to where the player stands first.
-    const Vec3 at = Feet();
-    std::stable_sort(spots.begin(), spots.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
-    for (size_t i = 0; i < spots.size() && i < 6; ++i) {
-      if (!WalkTo(spots[i], 0.2f)) continue;
-      Idle(20);  // let the walk settle
-      if (AimAtEntity(target, p)) return true;
     }
-    return Fail("no spot to reach " + target->Name() + " from (" + Num(spots.size()) + " tried)");
+    return Fail("no spot to reach " + target->Name() + " (" + std::to_string(standable) + " free, " +
+                std::to_string(tried) + " tried)");
+  }
+  void SetCrouch(bool crouch) {
+    if (input_->isCrouch != crouch) Tap(Key::LeftControl, 2);
   }
 
   // --- Acting -----------------------------------------------------------------------------
@@ -312,6 +332,8 @@ class RoutePlayer {
           best = dist;
           stalled = 0;
         } else if (++stalled > 90) {
+          // Pressed against something a hand's breadth short of the end: near enough.
+          if (last && dist < within + 0.25f) break;
           stop();
           return false;
         }
@@ -384,10 +406,10 @@ class RoutePlayer {
     return nav && nav->FindNearestPoint(s, {0.25f, 1.0f, 0.25f}, out) && Flat(out, s) < 0.2f;
   }
   // The body fits here, on the navmesh, clear of walls, furniture and closed doors.
-  bool Standable(Vec3 s) {
+  bool Standable(Vec3 s, float radius = kBodyRadius) {
     if (!OnNavmesh(s)) return false;
     for (float y : {0.45f, 1.2f})
-      if (Platform::Physics::CheckSphere(*world_, {s.x, y, s.z}, kBodyRadius, obstacles_, false)) return false;
+      if (Platform::Physics::CheckSphere(*world_, {s.x, y, s.z}, radius, obstacles_, false)) return false;
     return true;
   }
   bool Sees(Vec3 eye, Vec3 p, Entity* target) {

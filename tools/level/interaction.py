@@ -117,6 +117,11 @@ def edit_template(name, doc):
     root = doc["entities"][0]
     comps = root["components"]
     height = centre_on_box(doc, root)
+    for c in comps:
+        # Placed items stick to where they are put before physics can shift them (a spawn point
+        # in a drawer lies inside the cabinet's body); a throw frees them.
+        if c["type"] == "Rigidbody":
+            c["fields"]["isKinematic"] = True
     if not any(c["type"] == "Controll_Object" for c in comps):
         script = item_script(name)
         # From the middle down to a little below the bottom face.
@@ -256,6 +261,15 @@ def bomb_as_item(level):
         {"type": "ParticleSystem", "fields": {"playOnAwake": False, "emitterFile": "item_marker"}}])
 
 
+def drawer_bottoms(level):
+    """A drawer is only its front; the bottom behind it is what an item in it rests on (and so
+    rides out on when the drawer opens)."""
+    for e in list(level.entities):
+        if any(c["type"] == "Cabinet_Controller" for c in e["components"]):
+            level.ent(e["name"] + " Bottom", (0, -0.05, -0.21), parent=e["id"], layer="Interactable",
+                      comps=[level.box_collider((0.84, 0.02, 0.4))])
+
+
 def own_bodies(level):
     """A lock fixed to the main door would be part of the door's body, and the look ray reports
     a body's entity: each lock gets a body of its own (weightless, so it stays put when
@@ -276,3 +290,4 @@ def add_content(level):
     shells(level)
     bomb_as_item(level)
     own_bodies(level)
+    drawer_bottoms(level)
