@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/ui/text_label.h"
@@ -24,6 +26,9 @@ int FireSounds(Route::RoutePlayer& p) {
 TEST_P(InteractionShotgun, TakeTheShotgunLoadTwoShellsAndFireTwice) {
   Route::RoutePlayer p(GetParam());
   ASSERT_TRUE(p.Ready());
+  // HX_ROUTE_RECORD=DIR keeps each seed's input for a replay in the game.
+  if (const char* dir = std::getenv("HX_ROUTE_RECORD"))
+    EXPECT_TRUE(p.RecordTo(std::string(dir) + "/shotgun_" + std::to_string(GetParam()) + ".jsonl"));
   ASSERT_TRUE(p.WaitForIntro()) << p.Why();
   ASSERT_TRUE(p.Fetch("Shotgun")) << p.Why() << " (the shotgun lies at " << p.Find("Shotgun")->GetTransform().Position().x
                                   << ", " << p.Find("Shotgun")->GetTransform().Position().y << ", "

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_frame.h"
 #include "platform/input/input_system.h"
+#include "platform/input/key.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/collider.h"
@@ -98,8 +100,17 @@ class RoutePlayer {
 
   // --- Input ------------------------------------------------------------------------------
 
+  // Writes every frame's input from now on as an input script (docs/input-scripts.md), so a
+  // route can be replayed in the game itself: --scene 01_Level --seed N --mode M --replay FILE.
+  bool RecordTo(const std::string& path) {
+    record_.reset(std::fopen(path.c_str(), "w"));
+    if (record_) std::fprintf(record_.get(), "{\"inputScript\": 1, \"screen\": [1280, 720], \"mobile\": false}\n");
+    return record_ != nullptr;
+  }
+
   // One frame: these keys go down / up, the mouse moves by `look` pixels.
   void Step(std::vector<Key> down = {}, std::vector<Key> up = {}, Platform::Vec2 look = {}) {
+    if (record_) Write(down, up, look);
     Platform::InputFrame f;
     for (Key k : down) f.down.set(static_cast<size_t>(k));
     for (Key k : up) f.up.set(static_cast<size_t>(k));
@@ -284,6 +295,26 @@ class RoutePlayer {
   }
 
  private:
+  void Write(const std::vector<Key>& down, const std::vector<Key>& up, Platform::Vec2 look) {
+    auto keys = [](const std::vector<Key>& ks) {
+      std::string out = "[";
+      for (size_t i = 0; i < ks.size(); ++i) out += (i ? ", \"" : "\"") + std::string(Platform::KeyName(ks[i])) + "\"";
+      return out + "]";
+    };
+    std::string line = "{\"frame\": " + std::to_string(frames_);
+    if (!down.empty()) line += ", \"down\": " + keys(down);
+    if (!up.empty()) line += ", \"up\": " + keys(up);
+    if (look.x != 0 || look.y != 0) {
+      char b[96];
+      std::snprintf(b, sizeof b, ", \"mouseDelta\": [%.6g, %.6g]", look.x, look.y);
+      line += b;
+    }
+    std::fprintf(record_.get(), "%s}\n", line.c_str());
+  }
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
   static std::string Num(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%.2f", v);
@@ -552,6 +583,7 @@ class RoutePlayer {
   Platform::LayerMask obstacles_;
   int frames_ = 0;
   std::string why_;
+  std::unique_ptr<std::FILE, FileCloser> record_;
 };
 
 }  // namespace Route

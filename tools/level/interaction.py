@@ -18,7 +18,7 @@ STICK_LAYERS = ["Default", "Interactable", "Wall", "Ground"]
 STICK_RAY = 0.08
 DROP_FORCE = 1.2
 
-HAND_AT = (0.2, -0.24, 0.42)  # the hand, in the camera's space: low on the right
+HAND_AT = (0.19, -0.17, 0.42)  # the hand, in the camera's space: low on the right
 
 # Hold pose of each item in the hand: local position and rotation (Euler degrees, turned into a
 # quaternion below). Long things point forward and slightly up; small things sit in the palm.
