@@ -3,6 +3,9 @@
 // shutter, sets it there, waits for the blast and leaves through the broken shutter. Three seeds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "game/escape/csgo_escape.h"
 #include "game/escape/garage_shutter.h"
 #include "route_player.h"
@@ -17,6 +20,9 @@ class InteractionGarage : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(InteractionGarage, BuildTheBombBlowTheShutterAndLeave) {
   Route::RoutePlayer p(GetParam());
   ASSERT_TRUE(p.Ready());
+  // HX_ROUTE_RECORD=DIR keeps each seed's input for a replay in the game.
+  if (const char* dir = std::getenv("HX_ROUTE_RECORD"))
+    EXPECT_TRUE(p.RecordTo(std::string(dir) + "/garage_" + std::to_string(GetParam()) + ".jsonl"));
   ASSERT_TRUE(p.WaitForIntro()) << p.Why();
   auto* bomb = p.Scene().FindFirst<CSGO_Escape>();
   auto* shutter = p.Scene().FindFirst<Garage_Shutter>();

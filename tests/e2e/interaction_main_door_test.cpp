@@ -3,6 +3,9 @@
 // door. Three seeds, so the tools lie in different places each time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "game/escape/chain_lock.h"
 #include "game/escape/code_lock.h"
 #include "game/escape/main_door_controller.h"
@@ -21,6 +24,9 @@ class InteractionMainDoor : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(InteractionMainDoor, FindTheToolsOpenEveryLockAndLeave) {
   Route::RoutePlayer p(GetParam());
   ASSERT_TRUE(p.Ready());
+  // HX_ROUTE_RECORD=DIR keeps each seed's input for a replay in the game.
+  if (const char* dir = std::getenv("HX_ROUTE_RECORD"))
+    EXPECT_TRUE(p.RecordTo(std::string(dir) + "/main_door_" + std::to_string(GetParam()) + ".jsonl"));
   ASSERT_TRUE(p.WaitForIntro()) << p.Why();
   auto* door = p.Scene().FindFirst<Main_Door_Controller>();
   ASSERT_NE(door, nullptr);

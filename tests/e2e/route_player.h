@@ -108,6 +108,11 @@ class RoutePlayer {
     return record_ != nullptr;
   }
 
+  // A comment line in the recording, for finding a moment in a replay.
+  void Note(const std::string& text) {
+    if (record_) std::fprintf(record_.get(), "# frame %d: %s\n", frames_, text.c_str());
+  }
+
   // One frame: these keys go down / up, the mouse moves by `look` pixels.
   void Step(std::vector<Key> down = {}, std::vector<Key> up = {}, Platform::Vec2 look = {}) {
     if (record_) Write(down, up, look);
@@ -276,7 +281,9 @@ class RoutePlayer {
     if (!hand_->isHand_Empty) Drop();
     if (!OpenWhatHolds(item)) return false;
     const auto held = [&] { return hand_->Hand_Object_Name == name; };
-    return Act(item, Centre(item), held, 10);
+    if (!Act(item, Centre(item), held, 10)) return false;
+    Note("holding " + name);
+    return true;
   }
 
   // --- Reading the scene ------------------------------------------------------------------

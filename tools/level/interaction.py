@@ -87,10 +87,11 @@ def written_code(doc, root, top, code, width):
         cx = (i - (len(code) - 1) / 2) * cell * 1.6
         for seg in DIGITS[ch]:
             sx, sy, horizontal = SEGMENTS[seg]
-            # Digits stand along x, their height along -z (the far edge is the top of the digit).
+            # Digits stand along x, their height along +z: held tipped towards the eye, the far
+            # edge is the top of the line.
             size = [seg_long, 0.002, seg_thin] if horizontal else [seg_thin, 0.002, seg_long]
             doc["entities"].append({"id": nid, "name": f"Digit {i + 1} {seg}", "parent": text["id"],
-                                    "position": [round(cx + sx * cell, 4), 0, round(-sy * cell, 4)],
+                                    "position": [round(cx + sx * cell, 4), 0, round(sy * cell, 4)],
                                     "scale": [round(v, 4) for v in size], "components": [ink]})
             nid += 1
 
@@ -282,6 +283,7 @@ def own_bodies(level):
 
 def add_content(level):
     main_ui = _find(level, "Main_UI")
+    _find(level, "Crosshair")["components"].append({"type": "Crosshair"})
     message = _find(level, "Message Text")
     ui = build_ui(level, main_ui["id"])
     ui["message"] = message["id"]

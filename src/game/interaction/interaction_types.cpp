@@ -2,6 +2,7 @@
 
 #include "game/interaction/call_methods.h"
 #include "game/interaction/controll_object.h"
+#include "game/interaction/crosshair.h"
 #include "game/interaction/hand_object_position.h"
 #include "game/interaction/interactive.h"
 #include "game/interaction/left_hand.h"
@@ -21,6 +22,7 @@ void RegisterInteractionTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Player::What_In_Hand>("What_In_Hand");
   registry.RegisterComponent<Player::Interactive>("Interactive");
   registry.RegisterComponent<Player::Shotgun_Flash>("Shotgun_Flash");
+  registry.RegisterComponent<Player::Crosshair>("Crosshair");
 }
 
 }  // namespace Com::Vostrane

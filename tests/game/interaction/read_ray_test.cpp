@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "interaction_fixture.h"
+#include "game/interaction/crosshair.h"
 #include "platform/core/device.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace InteractionTest;
 using Platform::Entity;
@@ -60,6 +63,24 @@ TEST(ReadRayTest, KeepsItsScreenPointWhenTheScreenChanges) {
   // The old centre is now in the left half of the wider screen: the ray turns left, off the box.
   EXPECT_LT(f.ray->ray.direction.x, -0.1f);
   EXPECT_EQ(f.ray->Read_Hited(), nullptr);
+}
+
+TEST(ReadRayTest, TheCrosshairStaysWhereTheRayGoes) {
+  Fixture f = Load(R"({"id": 100, "name": "Canvas", "components": [{"type": "Canvas", "fields": {
+      "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}}, {"type": "RectTransform"}]},
+    {"id": 101, "name": "Crosshair", "parent": 100, "components": [{"type": "RectTransform", "fields": {
+      "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [6, 6]}}, {"type": "Crosshair"}]})");
+  Platform::Device& device = f.world->GetDevice();
+  auto* canvas = f.On<Platform::Canvas>(100);
+  auto* rect = f.On<Platform::RectTransform>(101);
+  auto onScreen = [&] {
+    return rect->GetAnchoredPosition() * canvas->ScaleFactor(device.ScreenWidth(), device.ScreenHeight());
+  };
+  EXPECT_LT((onScreen() - f.ray->ScreenCenterPoint).Length(), 0.01f);
+  device.SetScreenSize(1920, 1080);
+  f.Idle(2);
+  EXPECT_LT((onScreen() - f.ray->ScreenCenterPoint).Length(), 0.01f);
+  EXPECT_EQ(f.ray->ScreenCenterPoint, (Platform::Vec2{640, 360})) << "the ray's point is the old centre";
 }
 
 TEST(ReadRayTest, ReadingDoesNotCastAgain) {
