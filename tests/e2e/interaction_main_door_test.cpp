@@ -50,20 +50,22 @@ TEST_P(InteractionMainDoor, FindTheToolsOpenEveryLockAndLeave) {
       Platform::Entity* e = &lock->GetEntity();
       ASSERT_TRUE(p.Use(e, p.Centre(e), [lock] { return lock->isUnlock; })) << p.Why();
     }
-    if (!door->isEscapeCo) p.Drop();
+    if (p.InLevel() && !door->isEscapeCo) p.Drop();
   }
+  ASSERT_TRUE(p.InLevel());
   EXPECT_TRUE(door->isPlayerEscapeByDoor());
   // Into the zone in front of the door, unless the last lock was worked from inside it.
   if (!door->isEscapeCo) {
     const Vec3 zone = door->GetTransform().Position() + door->Box_Offset;
     ASSERT_TRUE(p.WalkInto(zone, door->Box_Size, [door] { return door->isEscapeCo; })) << p.Why();
   }
+  // The door goes with the level once the menu is loaded.
+  if (p.InLevel()) EXPECT_TRUE(door->isEscapeCo);
   int frames = 0;
   while (p.InLevel() && frames < 60 * 20) {
     p.Step();
     ++frames;
   }
-  EXPECT_TRUE(door->isEscapeCo || !p.InLevel());
   EXPECT_FALSE(p.InLevel()) << "the main menu follows the escape";
   EXPECT_TRUE(p.World().GetScene().Name() == "MainMenu") << p.World().LastError();
 }

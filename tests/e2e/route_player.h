@@ -148,6 +148,7 @@ class RoutePlayer {
   // Mouse movement until the view's centre points at `p`; false if it does not settle.
   bool AimAt(Vec3 p, int maxFrames = 120) {
     for (int i = 0; i < maxFrames; ++i) {
+      if (!InLevel()) return Fail("the level is gone");
       float yawErr = 0, pitchErr = 0;
       Errors(p, yawErr, pitchErr);
       if (std::fabs(yawErr) < 0.15f && std::fabs(pitchErr) < 0.15f) return true;
@@ -174,8 +175,10 @@ class RoutePlayer {
 
   // Walks to `goal` along a planned path, opening closed doors on the way.
   bool WalkTo(Vec3 goal, float within = 0.3f) {
+    if (!InLevel()) return Fail("the level is gone");
     SetCrouch(false);
     for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!InLevel()) return Fail("the level is gone");
       std::vector<Vec3> path;
       if (!Plan(Feet(), goal, path)) return Fail("no path to (" + Num(goal.x) + ", " + Num(goal.z) + ")");
       if (Follow(path, within)) return true;
@@ -196,16 +199,18 @@ class RoutePlayer {
     const Vec3 at = Feet();
     std::stable_sort(spots.begin(), spots.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
     for (const Vec3& s : spots) {
-      if (inside()) return true;
+      // Leaving the level (the escape's end) counts as having been inside.
+      if (!InLevel() || inside()) return true;
       WalkTo(s, 0.25f);
       Idle(5);
     }
-    return inside() || Fail("never got into the zone at (" + Num(centre.x) + ", " + Num(centre.z) + ")");
+    return !InLevel() || inside() || Fail("never got into the zone at (" + Num(centre.x) + ", " + Num(centre.z) + ")");
   }
 
   // Walks to a free spot from which the eye sees `p` on `target` within reach, and aims at it;
   // crouches where only a lower eye sees it (inside the safe, under a shelf).
   bool Approach(Entity* target, Vec3 p) {
+    if (!InLevel()) return Fail("the level is gone");
     size_t tried = 0, standable = 0;
     // Standing with room to spare, then crouching, then squeezed in (a closet).
     const std::pair<bool, float> ways[] = {{false, kBodyRadius}, {true, kBodyRadius}, {false, kTightRadius},
@@ -249,7 +254,8 @@ class RoutePlayer {
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (!Approach(target, p)) return false;
       Tap(Key::F);
-      for (int i = 0; i < wait && !done(); ++i) Step();
+      for (int i = 0; i < wait && InLevel() && !done(); ++i) Step();
+      if (!InLevel()) return Fail("the level is gone");
       if (done()) return true;
     }
     return Fail("acting on " + target->Name() + " did nothing");
@@ -260,7 +266,8 @@ class RoutePlayer {
       if (!Approach(target, p)) return false;
       Step({Key::F});
       for (int i = 0; i < maxFrames && !done() && InLevel(); ++i) Step();
-      if (InLevel()) Step({}, {Key::F});
+      if (!InLevel()) return Fail("the level is gone");
+      Step({}, {Key::F});
       if (done()) return true;
     }
     return Fail("using the held item on " + target->Name() + " did not finish");
@@ -276,6 +283,7 @@ class RoutePlayer {
   // Picks up `name`, first opening what it lies in. Starts and ends with an empty hand but for
   // the item.
   bool Fetch(const std::string& name) {
+    if (!InLevel()) return Fail("the level is gone");
     Entity* item = Find(name);
     if (!item) return Fail("no " + name + " in the level");
     if (!hand_->isHand_Empty) Drop();
@@ -288,7 +296,8 @@ class RoutePlayer {
 
   // --- Reading the scene ------------------------------------------------------------------
 
-  Vec3 Feet() { return Body().GetTransform().Position(); }
+  // Where the player stands; the origin once the level is gone.
+  Vec3 Feet() { return InLevel() ? Body().GetTransform().Position() : Vec3{}; }
   // The middle of an entity's first collider (its own or a child's), else its position.
   Vec3 Centre(Entity* e) {
     if (auto* c = e->GetComponentInChildren<Platform::Collider>()) return c->GetTransform().TransformPoint(c->Center());
