@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/game_report.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/text_label.h"
 #include "route_player.h"
@@ -49,6 +50,9 @@ TEST_P(InteractionShotgun, TakeTheShotgunLoadTwoShellsAndFireTwice) {
     EXPECT_EQ(p.Hand().Hand_Object_Name, "Shotgun") << "a shell is loaded, not held";
   }
   EXPECT_EQ(c._Shotgun_Ammo, 2);
+  const std::string report = App::GameReport(p.World());
+  EXPECT_NE(report.find(R"("held":"Shotgun")"), std::string::npos) << report;
+  EXPECT_NE(report.find(R"("shells":2)"), std::string::npos) << report;
   // Two shots at the wall ahead, each with its sound.
   for (int left = 1; left >= 0; --left) {
     const int before = FireSounds(p);
