@@ -34,7 +34,8 @@ void Button_Press_Look::Release() {
   if (!_Pressed) return;
   _Pressed = false;
   if (!_Image) return;
-  _Image->SetSprite(_Rest_Sprite);
+  // Only a sprite this look put there is taken back (a crouch key changes its own on press).
+  if (_Pressed_Sprite.Valid()) _Image->SetSprite(_Rest_Sprite);
   _Image->SetColor(Color(_Rest_Color.r, _Rest_Color.g, _Rest_Color.b, _Image->GetColor().a));
 }
 
