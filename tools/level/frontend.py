@@ -87,7 +87,8 @@ def add_content(level):
                    {"type": "BTN_Home", "fields": {"UI_Effect": effect, "s_Load_Scene": {"asset": "Load_Scene"}}})
     _button(level, "Back Button", pid, (0.5, 0), (135, 64), (230, 66), "Back", (0.62, 0.07, 0.05, 1),
             {"type": "Back_Key", "fields": {"UI_All": ref(play), "UI_Setting": ref(pid)}})
-    _key(level, "Settings Key", play, (1, 1), (-60, -60), (90, 90), "icon_settings",
+    # Top left: the top right is where a full-screen ad puts its close button.
+    _key(level, "Settings Key", play, (0, 1), (60, -60), (90, 90), "icon_settings",
          {"type": "Setting_Key", "fields": {"UI_All": ref(play), "UI_Setting": ref(pid)}})
 
     # No network: the whole screen, over everything, taking every touch.
