@@ -5,6 +5,10 @@
 // finger that lands on a key does not also turn the view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/game_flow/game_manager.h"
@@ -247,6 +251,41 @@ TEST(FrontendTouch, StickWalksKeysActAndAKeyIsNoLookDrag) {
   p.Click("Back Button");
   EXPECT_FALSE(Setting_Key::isGame_Pause);
   EXPECT_EQ(p.world->GetTime().TimeScale(), 1.0f);
+}
+
+// The game itself, from its first scene, on a written pointer script: the menu's buttons at
+// their places on a 1280x720 screen. The run must end through the Exit button, well before the
+// frame limit, with status 0.
+TEST(FrontendLoop, TheGameStartsAtTheSplashAndItsExitButtonEndsTheProcess) {
+  const std::string dir = testing::TempDir() + "frontend_loop";
+  std::filesystem::create_directories(dir + "/settings");
+  const std::string script = dir + "/clicks.jsonl";
+  auto click = [](int frame, int x, int y) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"mouse\": [" + std::to_string(x) + ", " + std::to_string(y) +
+           "], \"down\": \"Mouse0\"}\n{\"frame\": " + std::to_string(frame + 1) + ", \"up\": \"Mouse0\"}\n";
+  };
+  std::ofstream(script) << "{\"inputScript\": 1, \"screen\": [1280, 720], \"mobile\": false}\n"
+                        << click(400, 510, 350)                     // Easy, once the menu is open
+                        << "{\"frame\": 1100, \"hold\": \"Escape\"}\n"  // pause in the level
+                        << click(1110, 505, 209)                    // Home
+                        << click(1260, 250, 350)                    // Practice
+                        << "{\"frame\": 1900, \"hold\": \"Escape\"}\n" << click(1910, 505, 209)
+                        << click(2060, 1030, 170);                  // Exit
+  const std::string cmd = std::string(HX_APP_PATH) + " --headless --seed 3 --network local --settings " + dir +
+                          "/settings --replay " + script + " --frames 4000 --report 2>/dev/null";
+  std::string out;
+  int status = -1;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    status = pclose(p);
+  }
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("headless: scene=MainMenu frames=2062 "), std::string::npos) << out;
+  // The last game chosen was Practice, and the store kept it.
+  std::ifstream in(dir + "/settings/settings.json");
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\"Practice\""), std::string::npos) << stored;
 }
 
 }  // namespace

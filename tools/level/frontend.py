@@ -79,6 +79,7 @@ def add_content(level):
     ent("Quality Label", parent=pid, layer="UI", comps=[
         rect((0, 1), (1, 1), pos=(0, -190), size=(-80, 28)), label("Graphics quality", 22, BONE, align="MiddleLeft")])
     _set_rect(level, "Quality Dropdown", (0, 1), (1, 1), pos=(0, -232), size=(-80, 42))
+    level.component("Quality Dropdown", "Image")["fields"].update({"color": [1, 1, 1, 0.18], "sliced": True})
     level.component("Quality Caption", "TextLabel")["fields"]["fontSize"] = 22
     _set_rect(level, "Quality Caption", (0, 0), (1, 1), size=(-24, 0))
 
