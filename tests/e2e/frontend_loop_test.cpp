@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_frame.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -114,6 +115,10 @@ TEST(FrontendLoop, SplashMenuLevelCatchHomeMenuPracticeHomeExit) {
   auto* gm = p.Find<GameManager>();
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(gm->isEasy);
+  p.Idle(2);
+  // Keyboard and mouse: no stick or touch keys on screen; the settings key stays.
+  for (const char* touchOnly : {"Joystick", "Fire Key", "Action Key", "Drop Key", "Unlock Key", "Crouch Key"})
+    EXPECT_EQ(p.world->GetScene().FindByName(touchOnly), nullptr) << touchOnly << " shown";
 
   // Standing still, the enemy comes: the catch costs a day and the next intro plays.
   ASSERT_TRUE(p.WaitForIntro());
@@ -195,6 +200,43 @@ TEST(FrontendTouch, StickWalksKeysActAndAKeyIsNoLookDrag) {
   up.up.set(static_cast<size_t>(Key::Mouse0));
   p.Frame(up);
   EXPECT_GT(Distance(from, body->GetTransform().Position()), 0.5f);
+
+  // Every key with the mouse as the finger.
+  auto touchKey = [&](const std::string& name, bool down) {
+    InputFrame f;
+    f.hasMousePosition = true;
+    f.mousePosition = p.Centre(name);
+    (down ? f.down : f.up).set(static_cast<size_t>(Key::Mouse0));
+    p.Frame(f);
+  };
+  auto pulses = [&](bool Cross_Input::*flag, int frames) {
+    int n = in->*flag ? 1 : 0;
+    for (int i = 0; i < frames; ++i) {
+      p.Frame();
+      n += in->*flag ? 1 : 0;
+    }
+    return n;
+  };
+  touchKey("Fire Key", true);
+  touchKey("Fire Key", false);
+  EXPECT_EQ(pulses(&Cross_Input::isFire, 5), 1) << "fire";
+  touchKey("Drop Key", true);
+  int drops = in->isDropObject ? 1 : 0;
+  touchKey("Drop Key", false);
+  EXPECT_EQ(drops + pulses(&Cross_Input::isDropObject, 5), 1) << "drop";
+  touchKey("Unlock Key", true);
+  p.Idle(10);
+  EXPECT_TRUE(in->isUnloackKey) << "unlock, held";
+  touchKey("Unlock Key", false);
+  EXPECT_FALSE(in->isUnloackKey) << "unlock, let go";
+  touchKey("Crouch Key", true);
+  touchKey("Crouch Key", false);
+  EXPECT_TRUE(in->isCrouch);
+  EXPECT_EQ(p.world->GetScene().FindByName("Crouch Key")->GetComponent<Image>()->Sprite().name, "icon_crouch");
+  touchKey("Crouch Key", true);
+  touchKey("Crouch Key", false);
+  EXPECT_FALSE(in->isCrouch);
+  EXPECT_EQ(p.world->GetScene().FindByName("Crouch Key")->GetComponent<Image>()->Sprite().name, "icon_stand");
 
   // Stand before the bedroom's door to the kitchen, facing it.
   body->GetTransform().SetPosition(Vec3{-6.7f, 0.02f, -1.6f});
