@@ -154,13 +154,13 @@ def main_menu():
     button(s, "Contact", start, (130, row_y), (236, 60), "Contact us", GREY, ("Contact_BTN", {"URL": ""}), 24)
     button(s, "Exit", start, (390, row_y), (236, 60), "Exit", [0.18, 0.18, 0.2, 1], ("Exit", {}), 24)
 
-    box = s.ent("How To Play Box", [rect(pos=(0, -40), size=(900, 420)), image([0.03, 0.02, 0.03, 0.88],
+    box = s.ent("How To Play Box", [rect(pos=(0, -45), size=(900, 330)), image([0.03, 0.02, 0.03, 0.88],
                                                                               "rounded_panel", sliced=True)], help_panel)
-    s.ent("How To Play Title", [rect((0, 1), (1, 1), pos=(0, -40), size=(-60, 50)),
-                                label("How to play", 34, [0.85, 0.12, 0.08, 1], bold=True)], box)
-    s.ent("How To Play Text", [rect((0, 0), (1, 1), pos=(0, -20), size=(-80, -150)),
-                               label(HOW_TO_PLAY, 21, BONE, align="UpperLeft")], box)
-    button(s, "How To Play Back", help_panel, (0, -300), (236, 60), "Back", GREY,
+    s.ent("How To Play Title", [rect((0, 1), (1, 1), pos=(0, -32), size=(-60, 44)),
+                                label("How to play", 32, [0.85, 0.12, 0.08, 1], bold=True)], box)
+    s.ent("How To Play Text", [rect((0, 0), (1, 1), pos=(0, -22), size=(-80, -84)),
+                               label(HOW_TO_PLAY, 19, BONE, align="UpperLeft")], box)
+    button(s, "How To Play Back", help_panel, (0, -262), (236, 60), "Back", GREY,
            ("Load_UI", {"Hide_Canvas": {"entity": help_panel}, "Show_Canvas": {"entity": start}}), 24)
 
     cover = s.ent("Cover", [full(), image([0, 0, 0, 1])], root)

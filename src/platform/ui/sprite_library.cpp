@@ -265,7 +265,7 @@ void DrawTitle(Bitmap& b) {
 // two windows lit, a picket fence, bare trees and ground fog.
 void DrawBackdrop(Bitmap& b) {
   const float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
-  const Vec2 moon{1150, 470};
+  const Vec2 moon{1070, 480};
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x) {
       float t = y / h;
@@ -290,7 +290,7 @@ void DrawBackdrop(Bitmap& b) {
         Color(0.75f, 0.75f, 0.72f, 0.35f), moon, 50);
   // Clouds drifting over the moon.
   for (int i = 0; i < 7; ++i) {
-    Vec2 c{820 + rng.Next() * 460, 420 + rng.Next() * 120};
+    Vec2 c{780 + rng.Next() * 420, 430 + rng.Next() * 110};
     float rx = 90 + rng.Next() * 120, ry = 10 + rng.Next() * 14;
     Paint(b, [=](Vec2 p) { return (Vec2{(p.x - c.x) / rx, (p.y - c.y) / ry}.Length() - 1) * ry; },
           Color(0.07f, 0.08f, 0.12f, 0.55f), c, rx + 4);
