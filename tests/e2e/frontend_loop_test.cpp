@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/game_flow/game_manager.h"
 #include "game/game_types.h"
 #include "game/house/door.h"
@@ -299,7 +301,8 @@ TEST(FrontendTouch, StickWalksKeysActAndAKeyIsNoLookDrag) {
 // their places on a 1280x720 screen. The run must end through the Exit button, well before the
 // frame limit, with status 0.
 TEST(FrontendLoop, TheGameStartsAtTheSplashAndItsExitButtonEndsTheProcess) {
-  const std::string dir = testing::TempDir() + "frontend_loop";
+  // One folder per test process: builds on one machine run this test side by side.
+  const std::string dir = testing::TempDir() + "frontend_loop_" + std::to_string(getpid());
   std::filesystem::create_directories(dir + "/settings");
   const std::string script = dir + "/clicks.jsonl";
   auto click = [](int frame, int x, int y) {
@@ -328,6 +331,7 @@ TEST(FrontendLoop, TheGameStartsAtTheSplashAndItsExitButtonEndsTheProcess) {
   std::ifstream in(dir + "/settings/settings.json");
   const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(stored.find("\"Practice\""), std::string::npos) << stored;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
