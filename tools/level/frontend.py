@@ -104,5 +104,10 @@ def add_content(level):
         rect((0, 0), (1, 1)), label("Connect to the internet to play. Waiting for a network...", 26, BONE)])
     ent("Internet Check", comps=[{"type": "Check_Internet", "fields": {"_No_Internet_Screen": ref(screen)}}])
 
+    # The extra-life offer's buttons press and click like every other.
+    for name, kind in (("Extra Life Button", "BTN_Get_Extra_Life"), ("Give Up Button", "GameOver_BTN")):
+        level.component(name, kind).setdefault("fields", {})["UI_Effect"] = effect
+        level.entity(name)["components"].append(_press_look())
+
     cover = ent("Scene Cover", parent=canvas, layer="UI", comps=[rect((0, 0), (1, 1)), image((0, 0, 0, 0))])
     level.component(home, "BTN_Home")["fields"]["TR_Image"] = ref(cover)
