@@ -40,6 +40,8 @@ std::string UsageText() {
          "  --memory-mb N         pretend the device has N megabytes\n"
          "  --safe-area X,Y,W,H   pretend the screen's safe area is this rectangle\n"
          "  --size WxH            window size (default 1280x720)\n"
+         "  --quality NAME        graphics quality for this run (\"Very Low\" ... \"Ultra\"); not stored\n"
+         "  --pass-times          windowed: wait for each render pass and print its average time\n"
          "  --render-sounds DIR   write every sound clip as WAV and exit\n";
 }
 
@@ -119,6 +121,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return error = "--size needs WIDTHxHEIGHT", false;
       o.width = w;
       o.height = h;
+    } else if (a == "--quality") {
+      if (!value(o.quality)) return false;
+      if (o.quality.empty()) return error = "--quality needs a level name", false;
+    } else if (a == "--pass-times") {
+      o.passTimes = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

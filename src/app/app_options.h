@@ -25,6 +25,8 @@ struct AppOptions {
   std::string ads = "house";  // house|none|flaky|slow
   float adLoadSeconds = 1.0f;
   std::string safeArea;
+  std::string quality;     // a quality level's name; empty: the stored or measured one
+  bool passTimes = false;
   int memoryMb = -1;
   int width = 1280;
   int height = 720;

@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
+#include "app/quality_choice.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
 #include "platform/advertising/advertising_system.h"
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
   }
   Platform::World world(wo);
   if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
+  bool qualityChosen = false;
+  if (!App::QualityChoice::ApplyAtStart(opt.quality, world.Settings(), world.GetDevice(), qualityChosen, error)) {
+    std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+    return 2;
+  }
 
   Platform::AdProviderKind ads = Platform::AdProviderKind::House;
   Platform::AdProvider::Parse(opt.ads, ads);
@@ -113,7 +119,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world);
+  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
   if (rc == 0 && opt.headless && !opt.screenshotFile.empty() &&
       !App::WriteHeadlessScreenshot(world, opt.screenshotFile, error)) {
     std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());

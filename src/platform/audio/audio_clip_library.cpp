@@ -76,6 +76,33 @@ const AudioClipLibrary& AudioClipLibrary::Of(AssetDatabase& assets) {
   return assets.Store(dir, std::move(lib), files);
 }
 
+AudioClipLibrary::~AudioClipLibrary() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void AudioClipLibrary::Preload() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker_.joinable() || recipes_.empty()) return;
+  std::vector<std::string> names;
+  for (const auto& [name, _] : recipes_) names.push_back(name);
+  worker_ = std::thread([this, names = std::move(names)] {
+    for (const auto& name : names) {
+      if (stop_) return;
+      Get(name);
+    }
+  });
+}
+
+void AudioClipLibrary::WaitForPreload() const {
+  if (worker_.joinable()) worker_.join();
+}
+
+size_t AudioClipLibrary::ReadyCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clips_.size();
+}
+
 std::vector<std::string> AudioClipLibrary::Names() const {
   std::vector<std::string> out;
   for (const auto& [name, _] : recipes_) out.push_back(name);
@@ -88,6 +115,9 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
 }
 
 const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Another thread making this clip: wait for it rather than make it twice.
+  made_.wait(lock, [&] { return busy_.count(name) == 0; });
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (failed_.count(name)) return nullptr;
   auto recipe = recipes_.find(name);
@@ -96,9 +126,16 @@ const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
     Log::Error("sounds: no clip named \"" + name + "\"");
     return nullptr;
   }
+  busy_.insert(name);
+  const std::string text = recipe->second;
+  lock.unlock();
   SynthOutput out;
   std::string error;
-  if (!SoundSynth::Render(recipe->second, out, error)) {
+  const bool ok = SoundSynth::Render(text, out, error);
+  lock.lock();
+  busy_.erase(name);
+  made_.notify_all();
+  if (!ok) {
     failed_[name] = true;
     Log::Error("sounds: clip \"" + name + "\": " + error);
     return nullptr;

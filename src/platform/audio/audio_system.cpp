@@ -13,6 +13,8 @@ namespace Platform {
 
 AudioSystem::AudioSystem(World& world)
     : System(world) {
+  // Every clip made ahead on a worker: the first scream must not stall its frame.
+  Clips().Preload();
   if (!world.Headless()) {
     std::string error;
     backend_ = MakeOpenAlBackend(false, error);

@@ -246,14 +246,19 @@ struct SlowNoise {
 enum class Source { Sine, Triangle, Saw, Square, Pulse, White, Pink, Brown, Dust, Impulse, String };
 
 Source ParseSource(const std::string& s) {
-  static const std::map<std::string, Source> kNames = {
+  // A plain table: clips are made on a worker that may still run while statics are torn down.
+  struct Named {
+    const char* name;
+    Source source;
+  };
+  static constexpr Named kNames[] = {
       {"sine", Source::Sine},   {"triangle", Source::Triangle}, {"saw", Source::Saw},
       {"square", Source::Square}, {"pulse", Source::Pulse},     {"noise", Source::White},
       {"pink", Source::Pink},   {"brown", Source::Brown},       {"dust", Source::Dust},
       {"impulse", Source::Impulse}, {"string", Source::String}};
-  auto it = kNames.find(s);
-  if (it == kNames.end()) throw RecipeError("layer: unknown source \"" + s + "\"");
-  return it->second;
+  for (const Named& n : kNames)
+    if (s == n.name) return n.source;
+  throw RecipeError("layer: unknown source \"" + s + "\"");
 }
 
 double PolyBlep(double t, double dt) {

@@ -264,6 +264,34 @@ TEST(AudioClipLibrary, FamiliesShareATemplateAndBadFilesAreReported) {
   EXPECT_EQ(lib.Get("missing"), nullptr);
 }
 
+TEST(AudioClipLibrary, PreloadMakesEveryClipAheadAndMatchesOnDemandSynthesis) {
+  ScratchAssets assets("preload");
+  for (int i = 0; i < 12; ++i)
+    assets.Write("tone" + std::to_string(i) + ".json",
+                 R"({"length": 0.3, "layers": [{"source": "sine", "freq": )" + std::to_string(200 + 50 * i) + "}]}");
+  assets.Write("bad.json", R"({"length": 0.1, "layers": [{"source": "nothing"}]})");
+  AudioClipLibrary preloaded((assets.root / "sounds").string());
+  AudioClipLibrary onDemand((assets.root / "sounds").string());
+  preloaded.Preload();
+  preloaded.Preload();  // a second call starts nothing more
+  // Asked for while the worker runs: made once, by whichever thread gets to it first.
+  const AudioClip* last = preloaded.Get("tone11");
+  const AudioClip* bad = preloaded.Get("bad");
+  preloaded.WaitForPreload();
+  EXPECT_EQ(bad, nullptr);
+  EXPECT_EQ(preloaded.ReadyCount(), 12u);
+  EXPECT_EQ(onDemand.ReadyCount(), 0u);
+  EXPECT_EQ(preloaded.Get("tone11"), last);
+  for (const auto& name : onDemand.Names()) {
+    if (name == "bad") continue;
+    const AudioClip* a = preloaded.Get(name);
+    const AudioClip* b = onDemand.Get(name);
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_EQ(a->SampleCount(), b->SampleCount()) << name;
+    EXPECT_EQ(a->Samples(), b->Samples()) << name;
+  }
+}
+
 TEST(SoundExport, WritesEveryClipAsSixteenBitWavAndFailsOnABadRecipe) {
   ScratchAssets assets("export");
   assets.Write("a.json", R"({"length": 0.25, "layers": [{"source": "sine", "freq": 440}]})");
