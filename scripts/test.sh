@@ -16,6 +16,7 @@ bash "$root/scripts/build.sh" "$root/build/test" RelWithDebInfo
 # After the build: a level step uses the built level tool.
 python3 -m unittest discover -s "$root/tests/tools" -p "*_test.py"
 python3 "$root/tools/make_level.py" --check
+python3 "$root/tools/make_menus.py" --check
 (cd "$root/build/test" && ctest --output-on-failure -j "$jobs")
 # Every scene holds what the game takes for granted.
 "$root/build/test/house-escape-level" validate "$root"/assets/scenes/*.json

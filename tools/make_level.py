@@ -365,13 +365,7 @@ def build_ui():
         if e["id"] == knob:
             e["parent"] = stick
     ui["joystick"] = stick
-    # The touch scheme's action and unlock keys: the input state finds them when it is created.
-    ent("Hot Key", parent=main, layer="UI", comps=[
-        rect((1, 0), (1, 0), pos=(-130, 170), size=(110, 110)), image((1, 1, 1, 0.3), "circle", raycast=True),
-        {"type": "Hot_Key"}])
-    ent("Unlock Key", parent=main, layer="UI", comps=[
-        rect((1, 0), (1, 0), pos=(-260, 110), size=(110, 110)), image((1, 1, 1, 0.3), "circle", raycast=True),
-        {"type": "Unlock_Key"}])
+    # The touch scheme's keys (and the pause panel) come from tools/level/frontend.py.
     ui["message"] = ent("Message Text", parent=main, layer="UI", comps=[
         rect((0.5, 0), (0.5, 0), pos=(0, 120), size=(900, 40)), label("", 24)])
     # The intro: black cover and the day text.

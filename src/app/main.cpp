@@ -24,8 +24,8 @@
 
 namespace {
 
-// The level until the splash and the menu exist.
-constexpr const char* kFirstScene = "01_Level";
+// The splash hands over to the main menu.
+constexpr const char* kFirstScene = "Splash";
 
 int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::InputSystem& input) {
   // A replay without --frames runs to its last frame.

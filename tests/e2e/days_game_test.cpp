@@ -222,11 +222,13 @@ TEST(DaysEndToEnd, TheMenuAfterAGameStartsTheNextOneInTheChosenMode) {
     World world{WorldOptions{}};
     ASSERT_TRUE(world.LoadScene("MainMenu")) << world.LastError();
     Clicker clicker(world);
-    for (int frame = 0; frame < 3; ++frame) world.Step(1.0f / 60);
+    // The start panel slides in while the cover fades.
+    for (int frame = 0; frame < 90; ++frame) world.Step(1.0f / 60);
     Entity* button = world.GetScene().FindByName(std::string("Start ") + mode);
     ASSERT_NE(button, nullptr);
     clicker.Click(CentreOf(button));
-    for (int frame = 3; frame < 6; ++frame) {
+    // The level loads once the cover has faded in.
+    for (int frame = 90; frame < 150 && world.GetScene().Name() == "MainMenu"; ++frame) {
       clicker.BeforeStep(frame);
       world.Step(1.0f / 60);
     }

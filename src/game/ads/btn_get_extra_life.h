@@ -2,7 +2,7 @@
 // manager for the extra-life reset at once, whether or not an ad could be shown.
 #pragma once
 
-#include "game/frontend/ui_button_base_class.h"
+#include "game/shared/ui_button_base_class.h"
 #include "platform/core/ref.h"
 
 namespace Com::Vostrane::Manager {

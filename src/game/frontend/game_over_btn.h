@@ -2,7 +2,7 @@
 // own script, so it must stay active until the menu loads.
 #pragma once
 
-#include "game/frontend/ui_button_base_class.h"
+#include "game/shared/ui_button_base_class.h"
 #include "platform/core/ref.h"
 
 namespace Com::Vostrane::Manager {

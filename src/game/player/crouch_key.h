@@ -1,6 +1,5 @@
-// Crouch_Key: the on-screen crouch toggle, whose sprite shows the posture after a press.
-// Only its links and sprites exist so far; its press handling comes with the on-screen
-// controls.
+// Crouch_Key: the on-screen crouch toggle, whose sprite shows the posture after a press. Left
+// Control toggles the same flag without changing the sprite.
 #pragma once
 
 #include "platform/core/fields.h"
@@ -26,6 +25,8 @@ class Crouch_Key : public Platform::Script {
     v("_Stand_Image", _Stand_Image);
     v("_Crouch_Image", _Crouch_Image);
   }
+  void Awake() override;
+  void OnPointerDown(const Platform::PointerEventData& data) override;
 };
 
 }  // namespace Com::Vostrane::InputSystem

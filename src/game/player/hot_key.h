@@ -1,20 +1,24 @@
-// Hot_Key: the on-screen action key (pick up, use, open).
-// Only its links and request flag exist so far; its press handling comes with the on-screen
-// controls.
+// Hot_Key: the on-screen action key (pick up, use, open). A click only leaves a request; the key's own
+// per-frame step turns it into a one-frame pulse of Cross_Input.isHotKey, whatever the order of
+// the scripts, and only in the touch scheme.
 #pragma once
 
+#include "game/shared/ui_button_base_class.h"
 #include "platform/core/ref.h"
-#include "platform/core/script.h"
 
 namespace Com::Vostrane::InputSystem {
 
 class Cross_Input;
 
-class Hot_Key : public Platform::Script {
+class Hot_Key : public UI::UI_BUTTON_BASE_CLASS {
  public:
   Platform::Ref<Cross_Input> s_Input;
-  // A press waiting to become a one-frame pulse.
+  // A press waiting to become a one-frame pulse; a second press before then merges with it.
   bool isCalled = false;
+
+  void What_To_On_Start() override;
+  void What_To_Do_On_Click() override;
+  void Update() override;
 };
 
 }  // namespace Com::Vostrane::InputSystem

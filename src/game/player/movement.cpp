@@ -92,6 +92,9 @@ void Movement::Look() {
   if (!s_Input) return;
   const Vec2 look = s_Input->_Mouse;
   if (look.x * look.x + look.y * look.y < 1e-10f) return;
+  // Paused, the input state keeps its last look delta; turning by it every frame would spin
+  // the view behind the settings panel.
+  if (GetWorld().GetTime().TimeScale() == 0.0f) return;
   // Moving up (positive y) tilts the view up.
   xRotation = Clamp(xRotation - MouseValue.y, -kMaxTilt, kMaxTilt);
   if (Entity* cam = MainCameraEntity()) cam->GetTransform().SetLocalRotation(Quat::Euler(xRotation, 0, 0));

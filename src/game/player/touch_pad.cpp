@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
 
 namespace Com::Vostrane::InputSystem {
 
@@ -13,14 +14,20 @@ void TouchPad::Start() {
   halfScreenWidth = static_cast<float>(GetWorld().GetDevice().ScreenWidth() / 2);
 }
 
+bool TouchPad::OnControl(Vec2 position) const {
+  const UiSystem* ui = GetWorld().GetSystem<UiSystem>();
+  return ui && ui->Raycast(position) != nullptr;
+}
+
 void TouchPad::Update() {
   const int count = Input::TouchCount(GetWorld());
   for (int i = 0; i < count; ++i) {
     const Touch t = Input::GetTouch(GetWorld(), i);
     switch (t.phase) {
       case TouchPhase::Began:
-        // Only a beginning touch can become the look finger; others are ignored for good.
-        if (t.position.x > halfScreenWidth && rightFingerId == -1) rightFingerId = t.fingerId;
+        // Only a beginning touch can become the look finger; others are ignored for good. A
+        // touch that lands on a control (key, slider, joystick) is that control's, not a look.
+        if (t.position.x > halfScreenWidth && rightFingerId == -1 && !OnControl(t.position)) rightFingerId = t.fingerId;
         break;
       case TouchPhase::Moved:
         if (t.fingerId == rightFingerId) lookInput = t.deltaPosition;

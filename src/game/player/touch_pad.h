@@ -23,6 +23,10 @@ class TouchPad : public Platform::Script {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // A raycast target of the UI lies under the screen point (in the layout last shown).
+  bool OnControl(Platform::Vec2 position) const;
 };
 
 }  // namespace Com::Vostrane::InputSystem

@@ -170,15 +170,14 @@ TEST_F(CrossInputTest, MobileLookFollowsTheLookFingerOnly) {
 TEST_F(CrossInputTest, MobileLetsGoOfFlagsOfHiddenKeys) {
   Load(true);
   in->isUnloackKey = true;
-  in->isHotKey = true;
   Idle(world);
   EXPECT_TRUE(in->isUnloackKey);
-  EXPECT_TRUE(in->isHotKey);
   world.GetScene().FindById(3)->SetActive(false);
   Idle(world);
   EXPECT_FALSE(in->isUnloackKey);
-  EXPECT_TRUE(in->isHotKey);
+  // A shown action key writes its own pulse each frame; hidden, only the input state clears it.
   world.GetScene().FindById(2)->SetActive(false);
+  in->isHotKey = true;
   Idle(world);
   EXPECT_FALSE(in->isHotKey);
 }

@@ -1,5 +1,6 @@
-#include "game/frontend/ui_button_base_class.h"
+#include "game/shared/ui_button_base_class.h"
 
+#include "game/shared/ui_effect.h"
 #include "platform/core/entity.h"
 #include "platform/ui/rect_transform.h"
 
@@ -7,7 +8,7 @@ namespace Com::Vostrane::UI {
 
 using namespace Platform;
 
-void UI_BUTTON_BASE_CLASS::Fields(FieldVisitor&) {}
+void UI_BUTTON_BASE_CLASS::Fields(FieldVisitor& v) { v("UI_Effect", UI_Effect); }
 
 void UI_BUTTON_BASE_CLASS::Start() {
   if (auto* rect = GetEntity().GetComponent<RectTransform>()) _Current_Y = rect->GetAnchoredPosition().y;
@@ -19,7 +20,9 @@ void UI_BUTTON_BASE_CLASS::OnPointerClick(const PointerEventData&) {
   What_To_Do_On_Click();
 }
 
-// The press effect comes from the shared UI effects asset once the front end has it.
-void UI_BUTTON_BASE_CLASS::Click() {}
+// The effect's first step runs here, so the click sound starts before the click action.
+void UI_BUTTON_BASE_CLASS::Click() {
+  if (UI_Effect) StartSequence(UI_Effect->_Click_Y_Effect_Co(Ref<Entity>(&GetEntity()), _Current_Y));
+}
 
 }  // namespace Com::Vostrane::UI
