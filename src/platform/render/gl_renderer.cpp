@@ -19,6 +19,7 @@ const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -28,8 +29,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec4 vColor;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vColor = aColor;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uTiling;
@@ -43,6 +46,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
+in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -75,7 +79,7 @@ float ShadowAt(float ndl) {
 }
 void main() {
   vec4 tex = texture(uTex, vUv);
-  vec3 albedo = uColor.rgb * tex.rgb;
+  vec3 albedo = uColor.rgb * tex.rgb * vColor.rgb;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCameraPos - vWorld);
@@ -109,7 +113,7 @@ void main() {
                            : clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     lit = mix(lit, uFogColor.rgb, f);
   }
-  oColor = vec4(lit, uColor.a * tex.a);
+  oColor = vec4(lit, uColor.a * tex.a * vColor.a);
 }
 )";
 
@@ -407,15 +411,17 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.ibo);
     }
     const size_t n = m->positions.size();
-    std::vector<float> data(n * 8);
+    std::vector<float> data(n * 12);
     for (size_t i = 0; i < n; ++i) {
       const Vec3 p = m->positions[i];
       const Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3{0, 1, 0};
       const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2{};
-      float* d = &data[i * 8];
+      const Color c = i < m->colors.size() ? m->colors[i] : Color::White();
+      float* d = &data[i * 12];
       d[0] = p.x; d[1] = p.y; d[2] = p.z;
       d[3] = nn.x; d[4] = nn.y; d[5] = nn.z;
       d[6] = uv.x; d[7] = uv.y;
+      d[8] = c.r; d[9] = c.g; d[10] = c.b; d[11] = c.a;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -423,10 +429,11 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
                  m->indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(24));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(32));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m->indices.size());
     g.version = m->version;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/render/gltf_model.h"
+
 namespace Platform {
 
 namespace {
@@ -290,7 +292,13 @@ const MeshData* MeshLibrary::Find(const std::string& name, const std::string& as
   const std::string key = (IsPrimitive(name) ? std::string() : assetsRoot) + "|" + name;
   if (auto it = cache.meshes.find(key); it != cache.meshes.end()) return it->second.get();
   auto mesh = std::make_unique<MeshData>();
-  if (!BuildPrimitive(name, *mesh)) {
+  if (GltfModel::IsModelName(name)) {
+    std::string e;
+    if (!GltfModel::BuildNamedMesh(name, assetsRoot, *mesh, e)) {
+      if (error) *error = e;
+      return nullptr;
+    }
+  } else if (!BuildPrimitive(name, *mesh)) {
     std::ifstream in(assetsRoot + "/meshes/" + name + ".json");
     if (!in) {
       if (error) *error = "no mesh named \"" + name + "\"";
@@ -310,6 +318,11 @@ const MeshData* MeshLibrary::Find(const std::string& name, const std::string& as
 bool MeshLibrary::Exists(const std::string& name, const std::string& assetsRoot) {
   if (IsPrimitive(name)) return true;
   std::error_code ec;
+  if (GltfModel::IsModelName(name)) {
+    std::string file, node;
+    GltfModel::SplitName(name, file, node);
+    return std::filesystem::is_regular_file(assetsRoot + "/" + file, ec);
+  }
   return std::filesystem::is_regular_file(assetsRoot + "/meshes/" + name + ".json", ec);
 }
 
