@@ -73,9 +73,8 @@ class Part:
 
     def _tag(self, before, mat):
         idx = self._slot(mat)
-        for f in self.bm.faces[before:] if False else list(self.bm.faces)[before:]:
+        for f in list(self.bm.faces)[before:]:
             f.material_index = idx
-        self.bm.faces.ensure_lookup_table()
 
     def box(self, mat, size, at=(0, 0, 0), rot=(0, 0, 0)):
         n = len(self.bm.faces)
@@ -118,6 +117,11 @@ class Part:
         m = _matrix(at, rot)
         bmesh.ops.transform(self.bm, matrix=m, verts=[v for r in verts for v in r])
         self._tag(n, mat)
+        return self
+
+    def cut(self, fn):
+        """Removes the faces whose centre satisfies fn(Vector)."""
+        bmesh.ops.delete(self.bm, geom=[f for f in self.bm.faces if fn(f.calc_center_median())], context="FACES")
         return self
 
     def deform(self, fn):
