@@ -14,7 +14,7 @@ MODELS = os.path.join(ROOT, "assets", "models")
 
 # The enemy's look in the dark: the mask and eyes glow faintly so the face reads before the body.
 ENEMY_LOOKS = {
-    "Mask": {"emission": [0.05, 0.048, 0.042, 1]},
+    "Mask": {"emission": [0.08, 0.077, 0.068, 1]},
     "Eyes": {"emission": [0.55, 0.08, 0.03, 1], "castShadows": False},
 }
 

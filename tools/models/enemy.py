@@ -91,7 +91,7 @@ m.build(grime=0)
 
 e = c.Part("Eyes", head)
 for ex in (-0.045, 0.045):
-    e.sphere(eye, (0.013, 0.01, 0.011), at=(ex, -0.126, 0.148), segments=8, rings=6)
+    e.sphere(eye, (0.014, 0.01, 0.012), at=(ex, -0.138, 0.148), segments=8, rings=6)
 e.build(grime=0)
 
 # Legs: pivots at the hips; trousers and boots in one piece (the animator bends at the hip).
