@@ -130,7 +130,7 @@ class Part:
             v.co = fn(v.co.copy())
         return self
 
-    def build(self, bevel=0.0, subdivide=0, smooth_angle=40, grime=0.25):
+    def build(self, bevel=0.0, subdivide=0, smooth_angle=40, grime=0.25, segments=1):
         bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
         me = bpy.data.meshes.new(self.name)
         self.bm.to_mesh(me)
@@ -148,7 +148,7 @@ class Part:
         if bevel > 0:
             b = o.modifiers.new("Bevel", "BEVEL")
             b.width = bevel
-            b.segments = 2
+            b.segments = segments
             b.limit_method = "ANGLE"
             b.harden_normals = False
         if subdivide > 0:

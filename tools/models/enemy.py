@@ -32,9 +32,19 @@ model = c.empty("Model")
 # Torso: hips at 1.0 m, shoulders at 1.68 m; narrow waist, bony shoulders, coat to the knees.
 t = c.Part("Torso", model, (0, 0, 1.0))
 t.box(coat, (0.36, 0.21, 0.72), at=(0, 0, 0.35))
-t.deform(lambda v: Vector((v.x * (0.8 + 0.35 * max(0.0, (v.z - 0.2) / 0.5)), v.y, v.z)))
-for sx in (-1, 1):
-    t.box(coat, (0.3, 0.22, 0.08), at=(sx * 0.13, 0, 0.65), rot=(0, sx * 14, 0))
+t.box(coat, (0.36, 0.21, 0.1), at=(0, 0, 0.66))
+
+
+def shape_torso(v):
+    # Narrow waist, wide bony shoulders that slope down from the neck.
+    w = 0.8 + 0.5 * max(0.0, min(1.0, (v.z - 0.2) / 0.42))
+    v = Vector((v.x * w, v.y, v.z))
+    if v.z > 0.6:
+        v.z -= 0.45 * max(0.0, abs(v.x) - 0.05)
+    return v
+
+
+t.deform(shape_torso)
 t.cylinder(coat, 0.2, 0.58, at=(0, 0.0, -0.27), radius2=0.19, scale=(1.05, 0.62), segments=20)
 t.cylinder(coat, 0.085, 0.13, at=(0, 0.0, 0.74), radius2=0.1, segments=14)
 t.cylinder(skin, 0.045, 0.16, at=(0, 0.01, 0.8), segments=10)
@@ -42,16 +52,16 @@ t.box(leather, (0.37, 0.225, 0.05), at=(0, 0, 0.02))
 t.box(brass, (0.04, 0.02, 0.035), at=(0, -0.115, 0.02))
 for i in range(5):
     t.sphere(brass, (0.022, 0.012, 0.022), at=(0, -0.108, 0.12 + i * 0.11), segments=8, rings=5)
-t.build(bevel=0.015, grime=0.3)
+t.build(bevel=0.015, segments=2, grime=0.3)
 
 # Head: pivot at the top of the neck, long skull under a hood, the mask in front.
 head = c.empty("Head", model, (0, 0, 1.84))
 h = c.Part("Head Mesh", head)
-h.sphere(skin, (0.17, 0.2, 0.27), at=(0, 0.01, 0.12), segments=20, rings=14)
-h.sphere(hood, (0.25, 0.27, 0.34), at=(0, 0.035, 0.15), segments=20, rings=14)
+h.sphere(skin, (0.17, 0.2, 0.27), at=(0, 0.01, 0.12), segments=14, rings=10)
+h.sphere(hood, (0.25, 0.27, 0.34), at=(0, 0.035, 0.15), segments=28, rings=20)
 h.cut(lambda p: p.y < -0.06 and p.z > -0.03 and abs(p.x) < 0.085 and p.z < 0.25)
 h.cylinder(hood, 0.13, 0.1, at=(0, 0.02, -0.04), radius2=0.12, segments=20)
-h.build(subdivide=1, grime=0.2)
+h.build(grime=0.2)
 
 
 def sculpt_mask(v):
@@ -72,9 +82,9 @@ def sculpt_mask(v):
 
 
 m = c.Part("Mask", head)
-m.sphere(mask, (0.175, 0.1, 0.26), at=(0, -0.1, 0.12), segments=28, rings=18)
+m.sphere(mask, (0.175, 0.1, 0.26), at=(0, -0.1, 0.12), segments=32, rings=22)
 m.deform(sculpt_mask)
-m.build(subdivide=1, grime=0.12)
+m.build(grime=0.12)
 
 # The holes are their own node so the mask's faint glow leaves them black.
 m = c.Part("Mask Holes", head)
@@ -108,13 +118,13 @@ for side, x in (("L", 0.11), ("R", -0.11)):
 def arm(side, x, pivot_name, mesh_name):
     a = c.empty(pivot_name, model, (x, 0, 1.66))
     up = c.Part(mesh_name, a)
-    up.sphere(coat, (0.13, 0.14, 0.12), at=(0, 0, 0.0), segments=14, rings=8)
-    up.cylinder(coat, 0.052, 0.34, at=(0, 0, -0.17), radius2=0.062, segments=12)
+    up.sphere(coat, (0.115, 0.13, 0.11), at=(0, 0, 0.0), segments=14, rings=8)
+    up.cylinder(coat, 0.045, 0.34, at=(0, 0, -0.17), radius2=0.055, segments=12)
     up.build(bevel=0.008, grime=0.3)
     fore = c.empty(f"Forearm_{side}", a, (0, 0, -0.33))
     f = c.Part(f"Forearm_{side} Mesh", fore)
-    f.cylinder(coat, 0.046, 0.3, at=(0, 0, -0.15), radius2=0.052, segments=12)
-    f.cylinder(coat, 0.052, 0.05, at=(0, 0, -0.285), segments=12)
+    f.cylinder(coat, 0.04, 0.3, at=(0, 0, -0.15), radius2=0.045, segments=12)
+    f.cylinder(coat, 0.046, 0.05, at=(0, 0, -0.285), segments=12)
     f.cylinder(skin, 0.03, 0.06, at=(0, 0, -0.31), segments=10)
     f.build(bevel=0.008, grime=0.3)
     hand = c.empty(f"Hand_{side}", fore, (0, 0, -0.31))
@@ -126,7 +136,7 @@ def arm(side, x, pivot_name, mesh_name):
         hm.cylinder(skin, 0.008, length, at=(0.01 * (1 if x > 0 else -1) * 0 - 0.006, y, -0.095 - length / 2),
                     rot=(0, 14 if x > 0 else -14, 0), radius2=0.006, segments=6)
     hm.cylinder(skin, 0.009, 0.07, at=(0, -0.045, -0.06), rot=(-35, 0, 0), radius2=0.007, segments=6)
-    hm.build(bevel=0.004, grime=0.2)
+    hm.build(grime=0.2)
     return a, hand
 
 
