@@ -86,4 +86,6 @@ def item_model(name):
     if not model or not has_model(model):
         return None
     return {"id": 2, "name": "Model", "parent": 1, "position": [0, 0, 0],
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": f"models/{model}.glb", "material": "Default"}}]}
+            # Hand-sized things cast no shadow worth its draw.
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": f"models/{model}.glb", "material": "Default",
+                                                               "castShadows": name == "Shotgun"}}]}

@@ -37,6 +37,9 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<fl
   const std::vector<unsigned char>& data = m.buffers[static_cast<size_t>(view.buffer)].data;
   const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(comps * size);
   const size_t begin = view.byteOffset + a.byteOffset;
+  // Absurd sizes from a damaged file must fail here, before any arithmetic can wrap.
+  if (view.byteOffset > data.size() || a.byteOffset > data.size() || a.count > data.size() || stride > data.size())
+    return error = where + "reads past the end of its buffer", false;
   if (a.count > 0) {
     const size_t end = begin + stride * (a.count - 1) + static_cast<size_t>(comps * size);
     if (end > view.byteOffset + view.byteLength || end > data.size())
@@ -77,6 +80,8 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
     const auto& data = m.buffers[static_cast<size_t>(view.buffer)].data;
     const size_t stride = view.byteStride ? view.byteStride : 4;
     const size_t begin = view.byteOffset + a.byteOffset;
+    if (view.byteOffset > data.size() || a.byteOffset > data.size() || a.count > data.size() || stride > data.size())
+      return error = "accessor " + std::to_string(index) + ": reads past the end of its buffer", false;
     if (a.count > 0 && (begin + stride * (a.count - 1) + 4 > data.size() ||
                         begin + stride * (a.count - 1) + 4 > view.byteOffset + view.byteLength))
       return error = "accessor " + std::to_string(index) + ": reads past the end of its buffer", false;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/log.h"
 #include "platform/render/gltf_model.h"
 
 namespace Platform {
@@ -319,9 +320,11 @@ bool MeshLibrary::Exists(const std::string& name, const std::string& assetsRoot)
   if (IsPrimitive(name)) return true;
   std::error_code ec;
   if (GltfModel::IsModelName(name)) {
-    std::string file, node;
-    GltfModel::SplitName(name, file, node);
-    return std::filesystem::is_regular_file(assetsRoot + "/" + file, ec);
+    // Reading the model now turns a broken file or a missing node into a scene load error.
+    std::string error;
+    if (Find(name, assetsRoot, &error)) return true;
+    Log::Error(error);
+    return false;
   }
   return std::filesystem::is_regular_file(assetsRoot + "/meshes/" + name + ".json", ec);
 }

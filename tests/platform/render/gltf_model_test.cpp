@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/gltf_model.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/render_types.h"
 
 namespace {
 
@@ -23,7 +28,7 @@ std::vector<unsigned char> Glb(std::string json, std::vector<unsigned char> bin)
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
   };
   const uint32_t total = 12 + 8 + static_cast<uint32_t>(json.size()) + (bin.empty() ? 0 : 8 + static_cast<uint32_t>(bin.size()));
-  out.insert(out.end(), {'g', 'l', 'T', 'F'});
+  for (char ch : std::string("glTF")) out.push_back(static_cast<unsigned char>(ch));
   u32(2);
   u32(total);
   u32(static_cast<uint32_t>(json.size()));
@@ -115,6 +120,7 @@ TEST(GltfModel, BrokenFilesAreErrorsNamingFileAndFault) {
       {"plain text", std::vector<unsigned char>(40, 'x'), "not a glTF binary"},
       {"cut short", std::vector<unsigned char>(good.begin(), good.begin() + 40), ""},
       {"accessor past its buffer", Glb(TriangleJson(R"({"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"})", "[1]", 30), TriangleBin()), ""},
+      {"count that would wrap", Glb(TriangleJson(R"({"bufferView": 2, "componentType": 5123, "count": 9223372036854775807, "type": "SCALAR"})"), TriangleBin()), ""},
       {"index past the vertices", Glb(TriangleJson(R"({"bufferView": 2, "componentType": 5123, "count": 4, "type": "SCALAR"})"), TriangleBin()), ""},
       {"child that is not a node", Glb(TriangleJson(R"({"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"})", "[7]"), TriangleBin()), ""},
       {"node tree with a cycle", Glb(TriangleJson(R"({"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"})", "[0]"), TriangleBin()), ""},
@@ -130,7 +136,7 @@ TEST(GltfModel, BrokenFilesAreErrorsNamingFileAndFault) {
   }
 }
 
-TEST(GltfModel, MeshLibraryNamesModelsAndTheirNodes) {
+TEST(GltfModel, ScenesNameModelsAndTheirNodesToDrawAndCollide) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("hx_gltf_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "models");
   {
@@ -168,6 +174,34 @@ TEST(GltfModel, MeshLibraryNamesModelsAndTheirNodes) {
     }
     EXPECT_EQ(MeshLibrary::Find(b.name, r, &error), nullptr) << b.name;
     EXPECT_NE(error.find(b.says), std::string::npos) << b.name << ": " << error;
+  }
+
+  // A scene draws and collides with a model's node; a missing node fails the scene load.
+  RegisterRenderTypes(TypeRegistry::Global());
+  RegisterPhysicsTypes(TypeRegistry::Global());
+  {
+    WorldOptions options;
+    options.assetsDir = r;
+    World world{options};
+    ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [{"id": 1, "name": "Tri", "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "models/tri.glb#Child"}}, {"type": "MeshCollider"}]}]})",
+                                        "model_scene"))
+        << world.LastError();
+    world.Step(1.0f / 60);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world, Ray{{-0.2f, 0.2f, -5}, {0, 0, 1}}, 10, LayerMask::All(), hit));
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-3f);
+    // Our +X is glTF's -X: the triangle is not on this side.
+    EXPECT_FALSE(Physics::Raycast(world, Ray{{0.2f, 0.2f, -5}, {0, 0, 1}}, 10, LayerMask::All(), hit));
+  }
+  {
+    WorldOptions options;
+    options.assetsDir = r;
+    World world{options};
+    EXPECT_FALSE(world.LoadSceneFromText(R"({"entities": [{"id": 1, "name": "Tri", "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "models/tri.glb#Nope"}}]}]})",
+                                         "model_scene"));
+    EXPECT_NE(world.LastError().find("models/tri.glb#Nope"), std::string::npos) << world.LastError();
   }
   std::filesystem::remove_all(root);
 }
