@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common as c  # noqa: E402
-from mathutils import Vector  # noqa: E402
+from mathutils import Matrix, Vector  # noqa: E402
 
 c.reset()
 coat = c.material("Coat", (0.045, 0.04, 0.035), 0.9)
@@ -167,6 +167,9 @@ verts = list(x.bm.verts)[blade_first:]
 for v in verts:
     v.co = flare(v.co.copy())
 x.box(blood, (0.018, 0.1, 0.05), at=(0, -0.68, 0.17))
+# Carried tipped down from the grip, so it reads as an axe from the front too.
+tip = Matrix.Rotation(math.radians(35), 4, "X")
+x.deform(lambda v: tip @ v)
 x.build(bevel=0.004, grime=0.4)
 
 c.export(c.out_path())
