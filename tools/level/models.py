@@ -16,6 +16,8 @@ MODELS = os.path.join(ROOT, "assets", "models")
 ENEMY_LOOKS = {
     "Mask": {"emission": [0.08, 0.077, 0.068, 1]},
     "Eyes": {"emission": [0.55, 0.08, 0.03, 1], "castShadows": False},
+    # Inside the mask's outline: their shadow would add nothing.
+    "Mask Holes": {"castShadows": False},
 }
 
 # Item templates whose model file is named after them.

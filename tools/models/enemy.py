@@ -52,13 +52,13 @@ t.box(leather, (0.37, 0.225, 0.05), at=(0, 0, 0.02))
 t.box(brass, (0.04, 0.02, 0.035), at=(0, -0.115, 0.02))
 for i in range(5):
     t.sphere(brass, (0.022, 0.012, 0.022), at=(0, -0.108, 0.12 + i * 0.11), segments=8, rings=5)
-t.build(bevel=0.015, segments=2, grime=0.3)
+t.build(bevel=0.015, grime=0.3)
 
 # Head: pivot at the top of the neck, long skull under a hood, the mask in front.
 head = c.empty("Head", model, (0, 0, 1.84))
 h = c.Part("Head Mesh", head)
-h.sphere(skin, (0.17, 0.2, 0.27), at=(0, 0.01, 0.12), segments=14, rings=10)
-h.sphere(hood, (0.25, 0.27, 0.34), at=(0, 0.035, 0.15), segments=28, rings=20)
+h.sphere(skin, (0.17, 0.2, 0.27), at=(0, 0.01, 0.12), segments=10, rings=8)
+h.sphere(hood, (0.25, 0.27, 0.34), at=(0, 0.035, 0.15), segments=22, rings=16)
 h.cut(lambda p: p.y < -0.06 and p.z > -0.03 and abs(p.x) < 0.085 and p.z < 0.25)
 h.cylinder(hood, 0.13, 0.1, at=(0, 0.02, -0.04), radius2=0.12, segments=20)
 h.build(grime=0.2)
@@ -82,7 +82,7 @@ def sculpt_mask(v):
 
 
 m = c.Part("Mask", head)
-m.sphere(mask, (0.175, 0.1, 0.26), at=(0, -0.1, 0.12), segments=32, rings=22)
+m.sphere(mask, (0.175, 0.1, 0.26), at=(0, -0.1, 0.12), segments=28, rings=18)
 m.deform(sculpt_mask)
 m.build(grime=0.12)
 
