@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libbullet-dev librecast-dev libglm-dev libepoxy-dev libegl-dev libgl-dev
-  nlohmann-json3-dev libopenal-dev libstb-dev fonts-dejavu-core fonts-dejavu-extra
+  nlohmann-json3-dev libopenal-dev libstb-dev libtinygltf-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0
   clang libclang-rt-14-dev
 )

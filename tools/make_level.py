@@ -23,6 +23,8 @@ import os
 import sys
 
 from level import days_ui
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from level import models  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "scenes", "01_Level.json")
@@ -213,6 +215,7 @@ def item_templates():
             # The glint that shows where an item lies.
             "id": 3, "name": "Marker", "parent": 1, "position": [0, size[1] / 2, 0],
             "components": [{"type": "ParticleSystem", "fields": {"emitterFile": "item_marker"}}]}]}
+        doc["entities"][1] = models.item_model(name) or doc["entities"][1]
         out[os.path.join("assets", "templates", name + ".json")] = json.dumps(doc, indent=1) + "\n"
     return out
 
@@ -251,7 +254,7 @@ def cast(house, doors):
                                            "c_JoyStick": ref(ui["joystick"])}},
         {"type": "TouchPad"}])
 
-    # The enemy: a tall figure of primitives with an axe.
+    # The enemy: the modelled figure with its axe (assets/models/enemy.glb).
     enemy = ent("Enemy", (7.5, 0.0, 5.5), rot=(0, 200, 0), tag="Enemy", layer="Enemy", comps=[
         {"type": "AI_BASE_CLASS", "fields": {"_Value": {"asset": "AI_VALUE"}}},
         {"type": "Apply_AI"},
@@ -259,21 +262,7 @@ def cast(house, doors):
         {"type": "CapsuleCollider", "fields": {"height": 2.2, "radius": 0.35, "center": [0, 1.1, 0]}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
     ])
-    model = ent("Model", parent=enemy)
-    ent("Torso", (0, 1.35, 0), scale=(0.55, 0.75, 0.32), parent=model, comps=[renderer("Box", "enemy_cloth")])
-    ent("Head", (0, 2.0, 0.02), scale=(0.3, 0.36, 0.3), parent=model, comps=[renderer("Sphere", "enemy_skin")])
-    ent("Mask", (0, 2.02, 0.14), scale=(0.22, 0.24, 0.05), parent=model, comps=[renderer("Box", "enemy_mask")])
-    for side, x in (("L", -0.13), ("R", 0.13)):
-        leg = ent(f"Leg_{side}", (x, 0.95, 0), parent=model)
-        ent(f"Leg_{side} Mesh", (0, -0.47, 0), scale=(0.18, 0.95, 0.2), parent=leg, comps=[renderer("Box", "enemy_cloth")])
-    arm_l = ent("Arm_L", (-0.36, 1.68, 0), parent=model)
-    ent("Arm_L Mesh", (0, -0.35, 0), scale=(0.13, 0.7, 0.13), parent=arm_l, comps=[renderer("Box", "enemy_skin")])
-    axe_arm = ent("Axe_Arm", (0.36, 1.68, 0), parent=model)
-    ent("Axe_Arm Mesh", (0, -0.35, 0), scale=(0.13, 0.7, 0.13), parent=axe_arm, comps=[renderer("Box", "enemy_skin")])
-    # The axe hangs from the hand, its head forward, so a raised arm lifts it overhead.
-    axe = ent("Axe", (0, -0.68, 0.04), parent=axe_arm)
-    ent("Axe Handle", (0, 0, 0.3), scale=(0.045, 0.045, 0.85), parent=axe, comps=[renderer("Box", "wood_dark")])
-    ent("Axe Blade", (0, 0.09, 0.66), scale=(0.03, 0.26, 0.2), parent=axe, comps=[renderer("Box", "blade")])
+    models.enemy_model(ent, enemy)
 
     # The game manager with the waking timeline and the intro's audio source.
     ent("GameManager", comps=[

@@ -14,6 +14,7 @@ struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;  // one per position, may be empty
   std::vector<Vec2> uvs;      // one per position, may be empty
+  std::vector<Color> colors;  // one per position (multiplies the material), may be empty
   std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
   // Bumped whenever the data changes.
   uint32_t version = 0;

@@ -111,6 +111,14 @@ bool PlainName(const std::string& n) {
   return n.find('/') == std::string::npos && n.find('\\') == std::string::npos && n.find("..") == std::string::npos;
 }
 
+// Meshes may also name a model file and one of its nodes, "models/<file>.glb#<node>": one
+// folder deep, the file part plain; the node part is a name inside the file, never a path.
+bool PlainAssetName(const std::string& n, AssetKind kind) {
+  static const std::string kModels = "models/";
+  if (kind == AssetKind::Mesh && n.rfind(kModels, 0) == 0) return PlainName(n.substr(kModels.size(), n.find('#') - kModels.size()));
+  return PlainName(n);
+}
+
 class JsonReader final : public FieldVisitor {
  public:
   JsonReader(ReadContext& ctx, const Json& fields, Place place) : ctx_(ctx), place_(std::move(place)) {
@@ -211,7 +219,7 @@ class JsonReader final : public FieldVisitor {
       }
       if (!j->is_string()) WrongType(name, std::string("a ") + AssetKindName(kind) + " name", *j);
       v = j->get<std::string>();
-      if (!PlainName(v)) Fail(Path(name), std::string("a ") + AssetKindName(kind) + " name cannot be a path: \"" + v + "\"");
+      if (!PlainAssetName(v, kind)) Fail(Path(name), std::string("a ") + AssetKindName(kind) + " name cannot be a path: \"" + v + "\"");
       auto it = Checkers().find(kind);
       if (!v.empty() && it != Checkers().end() && !it->second(ctx_.world, v))
         Fail(Path(name), std::string("no ") + AssetKindName(kind) + " named \"" + v + "\"");

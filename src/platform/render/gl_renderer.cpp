@@ -26,6 +26,7 @@ const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -33,12 +34,14 @@ uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 #if SHADOW
 uniform mat4 uLightSpace;
 out vec4 vLightPos;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vColor = aColor;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uTiling;
@@ -56,6 +59,7 @@ const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
@@ -96,7 +100,7 @@ float ShadowAt(float ndl) {
 #endif
 void main() {
   vec4 tex = texture(uTex, vUv);
-  vec3 albedo = uColor.rgb * tex.rgb;
+  vec3 albedo = uColor.rgb * tex.rgb * vColor.rgb;
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
   vec3 toEye = uCameraPos - vWorld;
@@ -131,7 +135,7 @@ void main() {
 #if GAMMA
   lit = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
 #endif
-  oColor = vec4(lit, uColor.a * tex.a);
+  oColor = vec4(lit, uColor.a * tex.a * vColor.a);
 }
 )";
 
@@ -568,15 +572,17 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.ibo);
     }
     const size_t n = m->positions.size();
-    std::vector<float> data(n * 8);
+    std::vector<float> data(n * 12);
     for (size_t i = 0; i < n; ++i) {
       const Vec3 p = m->positions[i];
       const Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3{0, 1, 0};
       const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2{};
-      float* d = &data[i * 8];
+      const Color col = i < m->colors.size() ? m->colors[i] : Color::White();
+      float* d = &data[i * 12];
       d[0] = p.x; d[1] = p.y; d[2] = p.z;
       d[3] = nn.x; d[4] = nn.y; d[5] = nn.z;
       d[6] = uv.x; d[7] = uv.y;
+      d[8] = col.r; d[9] = col.g; d[10] = col.b; d[11] = col.a;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -584,10 +590,11 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
                  m->indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(24));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(32));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m->indices.size());
     g.version = m->version;

@@ -8,6 +8,8 @@
 
 #include "platform/core/asset_database.h"
 #include "platform/core/json_text.h"
+#include "platform/core/log.h"
+#include "platform/render/gltf_model.h"
 
 namespace Platform {
 
@@ -285,8 +287,17 @@ const MeshData* MeshLibrary::Find(AssetDatabase& assets, const std::string& name
   if (const auto* m = assets.Find<MeshData>(name)) return m;
   auto mesh = std::make_unique<MeshData>();
   std::vector<std::string> files;
-  if (!BuildPrimitive(name, *mesh)) {
-    const std::string& assetsRoot = assets.Root();
+  const std::string& assetsRoot = assets.Root();
+  if (GltfModel::IsModelName(name)) {
+    std::string e;
+    if (!GltfModel::BuildNamedMesh(name, assetsRoot, *mesh, e)) {
+      if (error) *error = e;
+      return nullptr;
+    }
+    std::string file, node;
+    GltfModel::SplitName(name, file, node);
+    files.push_back(assetsRoot + "/" + file);
+  } else if (!BuildPrimitive(name, *mesh)) {
     files.push_back(assetsRoot + "/meshes/" + name + ".json");
     std::ifstream in(files.front());
     if (!in) {
@@ -304,9 +315,17 @@ const MeshData* MeshLibrary::Find(AssetDatabase& assets, const std::string& name
   return &assets.Store(name, std::move(mesh), files);
 }
 
-bool MeshLibrary::Exists(const std::string& name, const std::string& assetsRoot) {
+bool MeshLibrary::Exists(AssetDatabase& assets, const std::string& name) {
+  const std::string& assetsRoot = assets.Root();
   if (IsPrimitive(name)) return true;
   std::error_code ec;
+  if (GltfModel::IsModelName(name)) {
+    // Reading the model now turns a broken file or a missing node into a scene load error.
+    std::string error;
+    if (Find(assets, name, &error)) return true;
+    Log::Error(error);
+    return false;
+  }
   return std::filesystem::is_regular_file(assetsRoot + "/meshes/" + name + ".json", ec);
 }
 

@@ -27,7 +27,7 @@ class MeshLibrary {
   // A primitive, or the data mesh in the database's folder; null (with `error` set) when it is
   // missing or malformed.
   static const MeshData* Find(AssetDatabase& assets, const std::string& name, std::string* error = nullptr);
-  static bool Exists(const std::string& name, const std::string& assetsRoot);
+  static bool Exists(AssetDatabase& assets, const std::string& name);
   // Builds a primitive into `out`; false for an unknown name.
   static bool BuildPrimitive(const std::string& name, MeshData& out);
   // Parses a data mesh's JSON text; false with `error` set. The files of the parts it reads

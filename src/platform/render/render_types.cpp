@@ -25,7 +25,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     return MaterialLibrary::Exists(n, w.Assets().Root());
   });
   SceneFile::SetAssetNameChecker(AssetKind::Mesh,
-                                 [](World& w, const std::string& n) { return MeshLibrary::Exists(n, w.Assets().Root()); });
+                                 [](World& w, const std::string& n) { return MeshLibrary::Exists(w.Assets(), n); });
   SceneFile::SetSettingsChecker("render", [](const std::string& json, std::string& error) {
     RenderSettings s;
     return RenderSettings::Parse(json, s, error);
