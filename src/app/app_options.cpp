@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/autoplay/autoplay.h"
 #include "platform/advertising/ad_provider.h"
 
 namespace App {
@@ -78,6 +79,7 @@ std::string UsageText() {
          "  --scene NAME          start in scene NAME instead of the splash\n"
          "  --seed N              seed the random generator (tests, replays)\n"
          "  --mode Practice|Easy|Hard   store the mode before the level loads\n"
+         "  --autoplay main-door|garage|any   headless: play from the menu to that exit through input\n"
          "  --settings DIR        keep the settings file in DIR\n"
          "  --assets DIR          read assets from DIR\n"
          "  --dump FILE           write the scene's state after the last frame\n"
@@ -134,6 +136,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.mode)) return false;
       if (o.mode != "Practice" && o.mode != "Easy" && o.mode != "Hard")
         return error = "--mode must be Practice, Easy or Hard", false;
+    } else if (a == "--autoplay") {
+      if (!value(o.autoplay)) return false;
+      Autoplay::Autoplay::Route route;
+      if (!Autoplay::Autoplay::ParseRoute(o.autoplay, route))
+        return error = "--autoplay must be main-door, garage or any", false;
     } else if (a == "--settings") {
       if (!value(o.settingsDir)) return false;
     } else if (a == "--assets") {
@@ -197,6 +204,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
+  if (!o.autoplay.empty() && !o.headless) return error = "--autoplay needs --headless", false;
   return true;
 }
 

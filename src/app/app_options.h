@@ -28,6 +28,7 @@ struct AppOptions {
   std::string replayFile;
   std::string renderSoundsDir;
   std::string mode;        // Practice|Easy|Hard, stored as "GameMod" before the level loads
+  std::string autoplay;    // main-door|garage|any: the game plays itself through input; empty: off
   std::string network = "auto";
   std::string ads = "house";  // house|none|flaky|slow
   float adLoadSeconds = 1.0f;

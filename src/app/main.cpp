@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "app/autoplay/autoplay.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
 #include "app/quality_choice.h"
@@ -134,7 +135,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
+  int rc = 0;
+  if (!opt.autoplay.empty()) {
+    // It plays to the end of the game, not to a number of frames.
+    App::Autoplay::Autoplay::Route route{};
+    App::Autoplay::Autoplay::ParseRoute(opt.autoplay, route);
+    App::Autoplay::Autoplay autoplay(world, route, opt.mode);
+    const auto t0 = std::chrono::steady_clock::now();
+    autoplay.Run();
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%s simulated=%.3fs wall=%.0fms\n", autoplay.Summary().c_str(), world.GetTime().GameTime(), wallMs);
+    rc = autoplay.Escaped() ? 0 : 3;
+  } else {
+    rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
+  }
   if (rc == 0 && opt.headless && !opt.screenshotFile.empty() &&
       !App::WriteHeadlessScreenshot(world, opt.screenshotFile, error)) {
     std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());
