@@ -11,6 +11,8 @@
 #include "game/escape/pad_lock.h"
 #include "game/escape/remote_lock.h"
 #include "game/escape/wood_lock.h"
+#include "game/game_flow/game_manager.h"
+#include "platform/advertising/advertising_system.h"
 #include "game/interaction/left_hand.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
@@ -28,7 +30,7 @@ namespace {
 
 constexpr const char* kLevel = "01_Level";
 // A catch puts the player back at the start: the route is tried again from there.
-constexpr int kRouteAttempts = 5;
+constexpr int kRouteAttempts = 8;
 
 }  // namespace
 
@@ -58,14 +60,12 @@ bool Autoplay::WaitForScene(const std::string& name, int maxFrames) {
   return world_.GetScene().Name() == name;
 }
 
-// Clicks the mode's button where the menu drew it, as a player's mouse would.
-bool Autoplay::StartFromMenu() {
-  player_.SetDoing("at the menu: choosing " + mode_);
-  // The start panel slides in while the cover fades.
-  for (int i = 0; i < 90; ++i) player_.StepFrame({});
-  Entity* button = world_.GetScene().FindByName("Start " + mode_);
+// Presses and releases the pointer where the element was drawn, as a player's mouse would.
+bool Autoplay::Click(const std::string& name) { return Click(world_.GetScene().FindByName(name), name); }
+
+bool Autoplay::Click(Entity* button, const std::string& name) {
   auto* rect = button ? button->GetComponent<Platform::RectTransform>() : nullptr;
-  if (!rect) return player_.Fail("the menu has no \"Start " + mode_ + "\" button");
+  if (!rect || !button->ActiveInHierarchy()) return player_.Fail("no \"" + name + "\" on the screen");
   const Platform::UiRect r = rect->ScreenRect();
   Platform::InputFrame f;
   f.hasMousePosition = true;
@@ -75,6 +75,53 @@ bool Autoplay::StartFromMenu() {
   f.down.reset();
   f.up.set(static_cast<size_t>(Platform::Key::Mouse0));
   player_.StepFrame(f);
+  return true;
+}
+
+// After a catch the day resets: wait until the player may move again, closing any ad as soon
+// as it can be closed. When the last day is gone and an extra life is offered, take it (an ad)
+// where one is ready, else give up and lose the run.
+bool Autoplay::WaitUntilPlayable() {
+  auto& gm = player_.Manager();
+  int offerFrames = 0;
+  for (int i = 0; i < 60 * 90 && player_.InLevel(); ++i) {
+    Platform::AdvertisingSystem& ads = Platform::AdvertisingSystem::Of(world_);
+    Entity* offer = gm.g_Extra_Life_Ui.Get();
+    const std::string seq = gm.RunningSequence() ? gm.RunningSequence() : "";
+    if (ads.FullScreenShowing()) {
+      player_.SetDoing("closing an ad");
+      if (ads.Closable() && ads.CloseButton() && ads.CloseButton()->ActiveInHierarchy()) {
+        Click(ads.CloseButton(), "the ad's close button");
+        continue;
+      }
+    } else if (offer && offer->ActiveInHierarchy() && seq != "ResetCo_Extra_Life") {
+      // Give the offer a moment to find an ad, then decide.
+      if (++offerFrames > 180) {
+        Entity* more = world_.GetScene().FindByName("Extra Life Button");
+        if (more && more->ActiveInHierarchy()) {
+          player_.SetDoing("caught on the last day: an ad for another day");
+          Click(more, "Extra Life Button");
+        } else {
+          player_.SetDoing("caught on the last day: giving up");
+          Click("Give Up Button");
+        }
+        offerFrames = -600;
+        continue;
+      }
+    } else if (!gm.isCutScene && gm.isGameStart && seq.empty()) {
+      return true;
+    }
+    player_.Step();
+  }
+  return false;
+}
+
+// Clicks the mode's button on the menu.
+bool Autoplay::StartFromMenu() {
+  player_.SetDoing("at the menu: choosing " + mode_);
+  // The start panel slides in while the cover fades.
+  for (int i = 0; i < 90; ++i) player_.StepFrame({});
+  if (!Click("Start " + mode_)) return false;
   player_.SetDoing("starting " + mode_);
   return WaitForScene(kLevel, 60 * 30) || player_.Fail("the level did not load after the click");
 }
@@ -90,6 +137,7 @@ bool Autoplay::Run() {
   player_.SetDoing("waking up");
   if (!player_.WaitForIntro()) return false;
   for (int attempt = 0; attempt < kRouteAttempts && player_.InLevel() && !escaped_; ++attempt) {
+    if (!WaitUntilPlayable()) break;
     bool done = false;
     if (route_ == Route::Garage) done = Garage();
     else done = MainDoor() || (route_ == Route::Any && player_.InLevel() && Garage());
@@ -192,12 +240,18 @@ bool Autoplay::Garage() {
   return true;
 }
 
+// A level left without an escape was a game over: the enemy won.
+std::string Autoplay::Result() const {
+  if (escaped_) return "escaped";
+  return world_.GetScene().Name() == "MainMenu" && player_.Ready() ? "lost" : "failed";
+}
+
 std::string Autoplay::Summary() const {
   std::string s = std::string("autoplay: route=") + RouteName(route_) + " mode=" + mode_ +
-                  " result=" + (escaped_ ? "escaped" : "failed");
+                  " result=" + Result();
   if (escaped_) s += " by=" + escapedBy_;
   s += " frames=" + std::to_string(player_.Frames()) + " scene=" + world_.GetScene().Name();
-  if (!escaped_) s += " why=\"" + player_.Why() + "\"";
+  if (!escaped_) s += " why=\"" + player_.Why().substr(player_.Why().size() > 160 ? player_.Why().size() - 160 : 0) + "\"";
   return s;
 }
 

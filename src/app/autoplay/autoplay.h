@@ -10,8 +10,9 @@
 #include "app/autoplay/route_player.h"
 
 namespace Platform {
+class Entity;
 class World;
-}
+}  // namespace Platform
 
 namespace App::Autoplay {
 
@@ -35,12 +36,17 @@ class Autoplay {
   const std::string& Why() const { return player_.Why(); }
   // What it is doing now, one line.
   const std::string& Doing() const { return player_.Doing(); }
+  // "escaped", "lost" (a game over) or "failed" (it could not play on).
+  std::string Result() const;
   // One line for the end of a run: route, mode, result, frames, scene.
   std::string Summary() const;
   RoutePlayer& Player() { return player_; }
 
  private:
   bool WaitForScene(const std::string& name, int maxFrames);
+  bool Click(const std::string& name);
+  bool Click(Platform::Entity* button, const std::string& name);
+  bool WaitUntilPlayable();
   bool StartFromMenu();
   bool MainDoor();
   bool Garage();
