@@ -126,6 +126,7 @@ void RoutePlayer::Tap(Key k, int after) {
 
 bool RoutePlayer::WaitForIntro(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
+    if (!InLevel()) return Fail("the level is gone");
     if (i > 0 && !manager_->isCutScene && manager_->isGameStart) return true;
     Step();
   }
@@ -153,6 +154,7 @@ Entity* RoutePlayer::LookedAt() { return ray_->Read_Hited(); }
 bool RoutePlayer::AimAtEntity(Entity* target, Vec3 p) {
   if (!AimAt(p)) return false;
   Idle(2);
+  if (!InLevel()) return Fail("the level is gone");
   if (LookedAt() != target) {
     const Vec3 h = ray_->Hited_Object.point;
     return Fail("aimed at " + target->Name() + " (" + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) +
@@ -224,6 +226,8 @@ bool RoutePlayer::Approach(Entity* target, Vec3 p) {
       if (AimAtEntity(target, p)) return true;
     }
   }
+  // The target went with the level.
+  if (!InLevel()) return Fail("the level is gone");
   return Fail("no spot to reach " + target->Name() + " (" + std::to_string(standable) + " free, " +
               std::to_string(tried) + " tried)");
 }
@@ -247,9 +251,10 @@ bool RoutePlayer::Use(Entity* target, Vec3 p, const std::function<bool()>& done,
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!Approach(target, p)) return false;
     Step({Key::F});
-    for (int i = 0; i < maxFrames && !done() && InLevel(); ++i) Step();
+    for (int i = 0; i < maxFrames && InLevel() && !done(); ++i) Step();
     if (!InLevel()) return Fail("the level is gone");
     Step({}, {Key::F});
+    if (!InLevel()) return Fail("the level is gone");
     if (done()) return true;
   }
   return Fail("using the held item on " + target->Name() + " did not finish");
@@ -265,7 +270,10 @@ bool RoutePlayer::Fetch(const std::string& name) {
   Entity* item = Find(name);
   if (!item) return Fail("no " + name + " in the level");
   if (!hand_->isHand_Empty) Drop();
+  // A catch may end the game on any frame, and the level's entities go with it.
+  if (!InLevel()) return Fail("the level is gone");
   if (!OpenWhatHolds(item)) return false;
+  if (!InLevel()) return Fail("the level is gone");
   const auto held = [&] { return hand_->Hand_Object_Name == name; };
   if (!Act(item, Centre(item), held, 10)) return false;
   Note("holding " + name);
@@ -514,6 +522,7 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
     Entity* d = &drawer->GetEntity();
     if (!Act(d, Centre(d), [drawer] { return drawer->isOpenDone; })) return false;
     Idle(20);
+    if (!InLevel()) return Fail("the level is gone");
   }
   for (auto* lock : Scene().FindAll<Player::LOCKBASECLASS>()) {
     auto* box = dynamic_cast<Player::Box_Locker*>(lock);
@@ -527,10 +536,12 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
       if (!Fetch(box ? "Screwdriver" : "Safe Lock Key")) return false;
       if (!Use(lid, Centre(lid), [lock] { return lock->isPickUp; })) return false;
       Drop();
+      if (!InLevel()) return Fail("the level is gone");
     }
     const bool open = box ? box->isOpen : safe->isOpen;
     if (!open && !Act(lid, Centre(lid), [box, safe] { return box ? box->isOpen : safe->isOpen; })) return false;
     Idle(60);
+    if (!InLevel()) return Fail("the level is gone");
   }
   if (auto* mount = Scene().FindFirst<Player::lever_On_Off>(); mount && !mount->isOn) {
     // The closet behind the hidden door, in the living room's north-east corner.
@@ -541,6 +552,7 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
         if (!Fetch("lever")) return false;
         if (!Use(m, Centre(m), [mount] { return mount->islever; })) return false;
         Idle(10);
+        if (!InLevel()) return Fail("the level is gone");
       }
       if (!Act(m, Centre(m), [mount] { return mount->isOn; })) return false;
       Idle(60 * 9);
