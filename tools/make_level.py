@@ -106,6 +106,7 @@ MATERIALS = {
     "iron": ("Metal", {"color": [0.22, 0.2, 0.2]}),
     "cardboard": ("Wood_Crate", {"color": [0.7, 0.55, 0.35]}),
     "bulb": ("Lamp_Glow", {}),
+    "drape": ("Fabric", {"color": [0.45, 0.08, 0.08]}),
 }
 
 
@@ -221,7 +222,7 @@ ITEMS = {
 }
 
 # On free floor, at least an arm's length from furniture; one or more in every room.
-PATROL = [(-6.0, 0, -3.0), (-5.8, 0, -5.8), (0.0, 0, -4.0), (2.0, 0, -6.8), (7.5, 0, -1.5), (8.5, 0, -6.0),
+PATROL = [(-6.0, 0, -3.0), (-5.8, 0, -5.8), (0.0, 0, -4.0), (2.0, 0, -6.8), (8.4, 0, -1.2), (8.5, 0, -6.0),
           (-6.5, 0, 3.0), (-7.6, 0, 6.6), (0.0, 0, 3.5), (-1.5, 0, 5.6), (6.5, 0, 3.0), (8.0, 0, 4.6)]
 
 ITEM_LOOK = {"Saw": ((0.7, 0.08, 0.15), "metal"), "Crowbar": ((0.08, 0.08, 0.7), "rust"),
@@ -664,25 +665,29 @@ def wardrobe(name, pos, yaw, parent):
 
 
 def high_bed(name, pos, yaw, parent):
-    """An old bed on tall legs with a valance: a crouched player fits under it, and the valance
-    (a trigger, so a body passes through it) and the side rails block the enemy's sight ray.
-    Returns (root, the point under it)."""
+    """An old four-poster on tall legs: a crouched player fits under it. The enemy's sight ray
+    runs level at its eye height between the two, so what hides the player is what reaches that
+    height: the headboard and the drapes that hang from the canopy to the floor (triggers, so a
+    body passes through them). Returns (root, the point under it)."""
     # The frame over the floor leaves the enemy no headroom: its navmesh goes round the bed.
     body = ent(name, pos, rot=(0, yaw, 0), parent=parent, comps=[NAV_OBSTACLE])
-    w, l, under = 1.6, 2.2, 0.95
+    w, l, under, canopy = 1.6, 2.2, 0.95, 2.15
     for i, (x, z) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
-        _panel(f"{name} Leg {i + 1}", (x * (w / 2 - 0.04), under / 2, z * (l / 2 - 0.04)), (0.08, under, 0.08), "iron", body)
+        _panel(f"{name} Post {i + 1}", (x * (w / 2 - 0.04), canopy / 2, z * (l / 2 - 0.04)), (0.08, canopy, 0.08),
+               "wood_dark", body)
     _panel(f"{name} Frame", (0, under + 0.06, 0), (w, 0.12, l), "wood_dark", body)
     _panel(f"{name} Mattress", (0, under + 0.12 + 0.09, 0.05), (w - 0.08, 0.18, l - 0.15), "linen", body)
     _panel(f"{name} Pillow", (0, under + 0.34, -l / 2 + 0.3), (w - 0.3, 0.1, 0.35), "linen", body)
     _panel(f"{name} Blanket", (0, under + 0.32, 0.35), (w - 0.04, 0.04, l - 0.8), "fabric", body)
-    _panel(f"{name} Headboard", (0, (under + 0.9) / 2, -l / 2 + 0.03), (w, under + 0.9, 0.06), "wood_dark", body)
-    _panel(f"{name} Footboard", (0, (under + 0.4) / 2 + 0.3, l / 2 - 0.03), (w, under + 0.4 - 0.6, 0.06), "wood_dark", body)
-    # The valance hangs to a hand above the floor on both long sides and at the foot.
-    for part, at, size in (("L", (-w / 2 - 0.01, (under + 0.12) / 2 + 0.06, 0), (0.02, under - 0.06, l)),
-                           ("R", (w / 2 + 0.01, (under + 0.12) / 2 + 0.06, 0), (0.02, under - 0.06, l))):
-        ent(f"{name} Valance {part}", at, scale=size, parent=body, layer="Default",
-            comps=[renderer("Box", "linen", castShadows=False), box_collider(trigger=True)])
+    _panel(f"{name} Headboard", (0, canopy / 2 + 0.05, -l / 2 + 0.03), (w, canopy - 0.1, 0.06), "wood_dark", body)
+    _panel(f"{name} Canopy", (0, canopy + 0.02, 0), (w + 0.04, 0.04, l + 0.04), "wood_dark", body, collide=False)
+    # The drapes hang to a hand above the floor on both long sides and at the foot.
+    drop = canopy - 0.12
+    for part, at, size in (("L", (-w / 2 - 0.02, 0.12 + drop / 2, 0), (0.02, drop, l)),
+                           ("R", (w / 2 + 0.02, 0.12 + drop / 2, 0), (0.02, drop, l)),
+                           ("Foot", (0, 0.12 + drop / 2, l / 2 + 0.02), (w, drop, 0.02))):
+        ent(f"{name} Drape {part}", at, scale=size, parent=body, layer="Default",
+            comps=[renderer("Box", "drape", castShadows=False), box_collider(trigger=True)])
     return body, _world(pos, yaw, (0, 0.02, 0.1))
 
 

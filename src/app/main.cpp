@@ -2,10 +2,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/app_options.h"
+#include "app/camera_placement.h"
 #include "app/game_report.h"
+#include "app/map_writer.h"
 #include "app/mobile_build_switch.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!opt.camera.empty()) {
+    App::CameraPose pose;
+    App::ParseCameraPose(opt.camera, pose);  // checked when the options were read
+    world.AddSystem(std::make_unique<App::CameraPlacement>(world, pose));
+  }
+
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
@@ -117,6 +126,11 @@ int main(int argc, char** argv) {
   if (rc == 0 && opt.headless && !opt.screenshotFile.empty() &&
       !App::WriteHeadlessScreenshot(world, opt.screenshotFile, error)) {
     std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());
+    rc = 1;
+  }
+
+  if (rc == 0 && !opt.mapFile.empty() && !App::MapWriter::Write(world, opt.mapFile, error)) {
+    std::fprintf(stderr, "house-escape: map: %s\n", error.c_str());
     rc = 1;
   }
 

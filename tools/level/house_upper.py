@@ -10,47 +10,67 @@ points and spawn points of its own; the points join the game manager's groups.
 """
 
 Y = 3.3          # the upper floor's surface (make_level.UPPER_Y)
-STEPS = 14       # risers from the corridor floor to the landing
-GOING = 0.25     # depth of one step
-STAIR_X0 = -2.9  # west end of the first step; the stairs rise eastwards
-STAIR_Z = (10.8, 12.0)
+STEPS = 12       # risers from the corridor floor to the landing
+GOING = 0.33     # depth of one step
+STAIR_X0 = -2.0  # west end of the first step; the stairs rise eastwards
+STAIR_Z = (10.4, 12.0)
 RISE = Y / STEPS
+RUN = STEPS * GOING
 
 PATROL = [
-    (-7.8, 0, 9.0), (0.8, 0, 9.2), (2.6, 0, 11.0), (6.5, 0, 9.6),              # bathroom, corridor, storage
-    (2.2, Y, 10.2), (-1.5, Y, 9.2), (0.0, Y, 6.0), (-6.5, Y, 6.5), (-8.5, Y, 10.5),  # landing, corridor, nursery
+    (-7.8, 0, 9.0), (-2.0, 0, 9.2), (1.6, 0, 9.4), (6.5, 0, 9.6),              # bathroom, corridor, storage
+    (2.7, Y, 10.9), (-1.5, Y, 9.2), (0.0, Y, 6.0), (-6.5, Y, 6.5), (-7.5, Y, 10.0),  # landing, corridor, nursery
     (6.0, Y, 6.5), (8.5, Y, 10.5),                                              # library
 ]
 
 SPAWNS = {
     "_Big_Object_Spown_Point": [(8.8, 0.05, 11.2), (-6.0, Y + 0.05, 11.0), (5.0, Y + 0.05, 9.0)],
-    "_Small_Object_Spown_Point": [(-4.3, 0.85, 11.6), (7.0, Y + 0.8, 10.9), (-8.9, Y + 0.55, 4.6),
+    "_Small_Object_Spown_Point": [(-4.3, 0.85, 11.6), (7.0, Y + 0.8, 10.7), (-8.9, Y + 0.55, 4.6),
                                   (3.0, 1.05, 8.35), (0.2, Y + 0.05, 5.0)],
     "_House_Inside_Object_Spown_Point": [(8.3, 0.05, 9.0), (-3.9, 0.05, 10.9)],
-    "_Shotgun_Spown_Point": [(9.5, 0.05, 11.6), (8.9, Y + 0.05, 4.6)],
+    "_Shotgun_Spown_Point": [(9.5, 0.05, 11.6), (8.0, Y + 0.05, 5.0)],
 }
 
 
 def stairs(m, parent):
-    """Solid steps along the corridor's north wall, a banister on the open side."""
+    """Steps along the corridor's north wall with a banister on the open side. The body and the
+    navmesh walk on one invisible ramp under the treads' front edges (Recast cannot tell steps
+    shallower than three cells from a cliff); the steps are what is seen."""
+    import math
     z0, z1 = STAIR_Z
     for i in range(STEPS):
         top = (i + 1) * RISE
         x = STAIR_X0 + i * GOING
-        m.solid(f"Stair {i + 1}", (x + GOING / 2, top / 2, (z0 + z1) / 2), (GOING, top, z1 - z0),
-                "wood_dark" if i % 2 else "wood", parent, nav="walkable", layer="Ground", shadows=False)
-        # A baluster per step and an invisible guard the body cannot step over.
-        m.ent(f"Stair Baluster {i + 1}", (x + GOING / 2, top + 0.45, z0 + 0.03), scale=(0.035, 0.9, 0.035),
-              parent=parent, comps=[m.renderer("Cylinder", "wood_dark", castShadows=False)])
-        m.ent(f"Stair Guard {i + 1}", (x + GOING / 2, top + 0.5, z0 + 0.03), scale=(GOING, 1.0, 0.05), parent=parent,
-              layer="Ignore Raycast", comps=[m.box_collider(), {"type": "NavMeshStatic", "fields": {"area": "obstacle"}}])
-    run = STEPS * GOING
-    import math
-    length = math.hypot(run, Y)
-    angle = math.degrees(math.atan2(Y, run))
-    m.ent("Stair Handrail", (STAIR_X0 + run / 2, Y / 2 + 0.95, z0 + 0.03), rot=(0, 0, angle),
-          scale=(length, 0.06, 0.07), parent=parent, comps=[m.renderer("Box", "wood_dark", castShadows=False)])
-    return STAIR_X0 + run
+        m.ent(f"Stair {i + 1}", (x + GOING / 2, top / 2, (z0 + z1) / 2), scale=(GOING, top, z1 - z0), parent=parent,
+              comps=[m.renderer("Box", "wood_dark" if i % 2 else "wood", castShadows=False)])
+        if i > 0:
+            m.ent(f"Stair Baluster {i + 1}", (x + GOING / 2, top + 0.45, z0 + 0.03), scale=(0.035, 0.9, 0.035),
+                  parent=parent, comps=[m.renderer("Cylinder", "wood_dark", castShadows=False)])
+    angle = math.degrees(math.atan2(Y, RUN))
+    a = math.radians(angle)
+    length, thick = math.hypot(RUN, Y), 0.1
+
+    def along(frac, lift, name, width, z, comps, layer):
+        # A box tilted with the stairs whose lower face is `lift` above the ramp line.
+        cx = STAIR_X0 + RUN * frac
+        cy = Y * frac
+        m.ent(name, (cx - math.sin(a) * (lift + thick / 2), cy + math.cos(a) * (lift + thick / 2), z),
+              rot=(0, 0, angle), scale=(length * width, thick if lift < 0 else 1.0, z1 - z0 if lift < 0 else 0.05),
+              parent=parent, layer=layer, comps=comps)
+
+    along(0.5, -thick, "Stair Ramp", 1.0, (z0 + z1) / 2,
+          [m.box_collider(), {"type": "NavMeshStatic", "fields": {"area": "walkable"}}], "Ground")
+    # The guard leaves the first steps open, so the stairs are entered from the side as well.
+    ramp_lo = 0.25
+    m.ent("Stair Guard", (STAIR_X0 + RUN * (0.5 + ramp_lo / 2) - math.sin(a) * 0.5,
+                          Y * (0.5 + ramp_lo / 2) + math.cos(a) * 0.5, z0 + 0.03),
+          rot=(0, 0, angle), scale=(length * (1 - ramp_lo), 1.0, 0.05), parent=parent, layer="Ignore Raycast",
+          comps=[m.box_collider(), {"type": "NavMeshStatic", "fields": {"area": "obstacle"}}])
+    m.ent("Stair Handrail", (STAIR_X0 + RUN * (0.5 + ramp_lo / 2) - math.sin(a) * 0.95,
+                             Y * (0.5 + ramp_lo / 2) + math.cos(a) * 0.95, z0 + 0.03),
+          rot=(0, 0, angle), scale=(length * (1 - ramp_lo), 0.06, 0.07), parent=parent,
+          comps=[m.renderer("Box", "wood_dark", castShadows=False)])
+    return STAIR_X0 + RUN
 
 
 def slab_with_hole(m, name, xs, zs, hole, y_top, thick, material, parent, nav, layer):
@@ -103,7 +123,7 @@ def north_wing(m, house):
         for k in range(3):
             m.ent(f"Storage Box {i + 1}-{k + 1}", (9.6, 0.12 + k * 0.6 + 0.5, z + 0.6), scale=(0.45, 0.3, 0.9),
                   parent=store, comps=[m.renderer("Box", "cardboard", castShadows=False)])
-    for i, (x, z, s) in enumerate(((5.0, 11.3, 0.8), (6.0, 11.4, 0.6), (4.2, 8.8, 0.5))):
+    for i, (x, z, s) in enumerate(((5.0, 11.3, 0.8), (6.0, 11.4, 0.6), (7.6, 11.5, 0.5))):
         m.solid(f"Storage Crate {i + 1}", (x, s / 2, z), (s, s, s), "wood_crate", store, layer="Default", shadows=False)
     m.lamp("Storage Bulb", (6.7, 2.5, 10.0), store, intensity=0.5, rng=6.0, shade="iron")
     return doors
@@ -114,7 +134,7 @@ def upper_floor(m, house):
     hall = m.room("Upper Corridor", (-3.4, 3.4), (4, 8), "carpet_red", y0=Y, parent=house)
     nursery = m.room("Nursery", (-10, -3.4), (4, 12), "wood", y0=Y, parent=house)
     library = m.room("Library", (3.4, 10), (4, 12), "floor_dark", y0=Y, parent=house)
-    hole = (STAIR_X0, STAIR_X0 + STEPS * GOING - GOING, STAIR_Z[0], STAIR_Z[1])
+    hole = (STAIR_X0, STAIR_X0 + RUN, STAIR_Z[0], STAIR_Z[1])
     slab_with_hole(m, "Landing Floor", (-3.4, 3.4), (8, 12), hole, Y, 0.2, "wood", landing, "walkable", "Ground")
     # A rail round the stairwell.
     x0, x1 = hole[0], hole[1]
@@ -182,7 +202,7 @@ def upper_floor(m, house):
             m.ent(f"Bookcase {i + 1} Books {k + 1}", (x, Y + 0.3 + k * 0.48, 11.48), scale=(1.16, 0.3, 0.05),
                   parent=library, comps=[m.renderer("Box", ("book_red", "book_green", "book_blue")[(i + k) % 3], castShadows=False)])
     m.solid("Library Desk", (7.0, Y + 0.38, 10.6), (1.4, 0.76, 0.7), "wood_dark", library, layer="Default", shadows=False)
-    m.solid("Armchair", (5.0, Y + 0.4, 6.2), (0.9, 0.8, 0.9), "carpet_green", library, layer="Default", shadows=False)
+    m.solid("Armchair", (8.8, Y + 0.4, 8.2), (0.9, 0.8, 0.9), "carpet_green", library, layer="Default", shadows=False)
     m.solid("Library Table", (8.9, Y + 0.25, 4.6), (0.6, 0.5, 0.5), "wood", library, layer="Default", shadows=False)
     m.lamp("Library Lamp", (6.3, Y + 0.76, 10.5), library, kind="table", intensity=0.8, rng=6.0)
     m.ent("Library Rug", (6.5, Y + 0.005, 7.6), scale=(3.0, 0.01, 2.2), parent=library,
