@@ -89,7 +89,7 @@ MATERIALS = {
     "wall_blue": ("Wallpaper_Wall", {"color": [0.55, 0.66, 0.95]}),
     "wall_ochre": ("Wallpaper_Wall", {"color": [1.0, 0.82, 0.5]}),
     "wall_lilac": ("Wallpaper_Wall", {"color": [0.8, 0.65, 0.9]}),
-    "wall_tiles": ("Tiles", {"color": [0.92, 0.95, 0.95]}),
+    "wall_tiles": ("Tiles_Wall", {}),
     "wall_brick": ("Brick", {}),
     "wall_concrete": ("Concrete", {}),
     "floor_checker": ("Tiles", {"color": [0.55, 0.52, 0.48]}),
@@ -139,6 +139,8 @@ def _gap(g):
 
 
 def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=None):
+    # Only outer walls shape the moonlight that comes in at the windows; inner ones cast nothing.
+    shadows = not name.startswith(("Wall ", "Upper Wall "))
     """`material` is one look, or a pair: the face towards the lower coordinate, then the other;
     a pair makes the wall two half-thickness boxes, one papered for each room."""
     def place(name_, lo, hi, b, t):
@@ -149,7 +151,8 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
             f = fixed + off
             center = (mid, y0 + (b + t) / 2, f) if along_x else (f, y0 + (b + t) / 2, mid)
             size = (length, t - b, thick) if along_x else (thick, t - b, length)
-            solid(name_ if len(faces) == 1 else f"{name_} {'AB'[k]}", center, size, mat, parent, shadows=k == 0)
+            solid(name_ if len(faces) == 1 else f"{name_} {'AB'[k]}", center, size, mat, parent,
+                  shadows=shadows and k == 0)
 
     cur = a0
     n = 0
@@ -187,8 +190,10 @@ def window(name, c, w, sill, top, fixed, along_x, parent, outside=None):
         size = lambda sa, sy, sd: (sd, sy, sa)
     # Outside the house: away from the middle unless the wall says which side (+1 or -1).
     out = 0.6 * (outside if outside else (1 if fixed > 0 else -1))
-    ent(f"{name} Mullion", at(c, mid_y), scale=size(0.06, h, 0.08), parent=parent, comps=[renderer("Box", "frame")])
-    ent(f"{name} Transom", at(c, mid_y + 0.15), scale=size(w, 0.06, 0.08), parent=parent, comps=[renderer("Box", "frame")])
+    # Mullion and transom as one mesh, shared by every window facing the same way.
+    merged(f"{name} Frame", f"House_Window_{'X' if along_x else 'Z'}_{_key(w, h)}",
+           [((0, 0, 0), size(0.06, h, 0.08)), ((0, 0.15, 0), size(w, 0.06, 0.08))], "frame", parent,
+           pos=at(c, mid_y), shadows=True)
     # Glass keeps the player in without stopping the moonlight.
     ent(f"{name} Glass", at(c, mid_y), scale=size(w, h, 0.02), parent=parent, layer="Wall",
         comps=[box_collider()])
@@ -460,21 +465,22 @@ def lamp(name, pos, parent, kind="pendant", intensity=1.0, rng=7.0, color=(1.0, 
     if kind == "pendant":
         top = (UPPER_Y if y > UPPER_Y else 0.0) + WALL_H  # the ceiling over the bulb
         cord = top - (y + 0.12)
-        ent(f"{name} Rose", (x, top - 0.02, z), scale=(0.14, 0.04, 0.14), parent=root, comps=[renderer("Cylinder", "brass", castShadows=False)])
-        ent(f"{name} Cord", (x, y + 0.12 + cord / 2, z), scale=(0.015, cord, 0.015), parent=root,
-            comps=[renderer("Cylinder", "iron", castShadows=False)])
-        ent(f"{name} Shade", (x, y + 0.05, z), scale=(0.42, 0.16, 0.42), parent=root,
+        # The ceiling rose and the cord: one mesh per drop length.
+        merged(f"{name} Fitting", f"House_Pendant_{_key(cord)}",
+               [((0, cord / 2 - 0.02, 0), (0.14, 0.02, 0.14), "Cylinder"), ((0, 0, 0), (0.015, cord / 2, 0.015), "Cylinder")],
+               "iron", root, pos=(x, y + 0.12 + cord / 2, z))
+        ent(f"{name} Shade", (x, y + 0.05, z), scale=(0.42, 0.08, 0.42), parent=root,
             comps=[renderer("Cylinder", shade, castShadows=False)])
         bulb_at = (x, y - 0.04, z)
     elif kind == "table":
-        ent(f"{name} Base", (x, y + 0.015, z), scale=(0.16, 0.03, 0.16), parent=root, comps=[renderer("Cylinder", "brass", castShadows=False)])
-        ent(f"{name} Stem", (x, y + 0.17, z), scale=(0.025, 0.3, 0.025), parent=root, comps=[renderer("Cylinder", "brass", castShadows=False)])
-        ent(f"{name} Shade", (x, y + 0.38, z), scale=(0.3, 0.2, 0.3), parent=root,
+        ent(f"{name} Base", (x, y + 0.015, z), scale=(0.16, 0.015, 0.16), parent=root, comps=[renderer("Cylinder", "brass", castShadows=False)])
+        ent(f"{name} Stem", (x, y + 0.17, z), scale=(0.025, 0.15, 0.025), parent=root, comps=[renderer("Cylinder", "brass", castShadows=False)])
+        ent(f"{name} Shade", (x, y + 0.38, z), scale=(0.3, 0.1, 0.3), parent=root,
             comps=[renderer("Cylinder", shade, castShadows=False)])
         bulb_at = (x, y + 0.33, z)
     else:  # wall sconce: a bracket and a small shade
         ent(f"{name} Bracket", (x, y - 0.12, z), scale=(0.06, 0.2, 0.06), parent=root, comps=[renderer("Box", "brass", castShadows=False)])
-        ent(f"{name} Shade", (x, y + 0.02, z), scale=(0.22, 0.14, 0.22), parent=root,
+        ent(f"{name} Shade", (x, y + 0.02, z), scale=(0.22, 0.07, 0.22), parent=root,
             comps=[renderer("Cylinder", shade, castShadows=False)])
         bulb_at = (x, y - 0.02, z)
     bulb = ent(f"{name} Bulb", bulb_at, scale=(0.09, 0.09, 0.09), parent=root,
@@ -547,13 +553,11 @@ def door(name, at, wall_axis, parent, y0=0.0):
     else:  # wall along x at z = d, doorway centred on x = c
         hinge, yaw = (c - DOOR_W / 2, y0, d), 0
     frame = ent(f"{name} Frame", hinge, rot=(0, yaw, 0), parent=parent)
-    for side, z in (("Front", 0.0675), ("Back", -0.0675)):
-        for part, pos, size in (("Jamb L", (0.025, DOOR_H / 2, z), (0.05, DOOR_H, 0.065)),
-                                ("Jamb R", (DOOR_W - 0.025, DOOR_H / 2, z), (0.05, DOOR_H, 0.065)),
-                                ("Head", (DOOR_W / 2, DOOR_H - 0.025, z), (DOOR_W, 0.05, 0.065)),
-                                ("Sill", (DOOR_W / 2, 0.0125, z), (DOOR_W, 0.025, 0.065))):
-            ent(f"{name} Stop {side} {part}", pos, scale=size, parent=frame,
-                comps=[renderer("Box", "frame", castShadows=False)])
+    stops = []
+    for z in (0.0675, -0.0675):
+        stops += [((0.025, DOOR_H / 2, z), (0.05, DOOR_H, 0.065)), ((DOOR_W - 0.025, DOOR_H / 2, z), (0.05, DOOR_H, 0.065)),
+                  ((DOOR_W / 2, DOOR_H - 0.025, z), (DOOR_W, 0.05, 0.065)), ((DOOR_W / 2, 0.0125, z), (DOOR_W, 0.025, 0.065))]
+    merged(f"{name} Stops", "House_Door_Stops", stops, "frame", frame)
     red = ent(f"{name} Red", (DOOR_W / 2, 1.0, -0.9), parent=frame)
     door_id = ent(name, (0, 0, 0), parent=frame, tag="Door", layer="Door", comps=[
         {"type": "Door", "fields": {"Door_Open_Rotation": [0, 90, 0], "Door_Open_Red_Rotation": [0, -90, 0],
@@ -572,6 +576,31 @@ def door(name, at, wall_axis, parent, y0=0.0):
 
 NAV_OBSTACLE = {"type": "NavMeshStatic", "fields": {"area": "obstacle"}}
 
+MESHES = {}  # data meshes made of parts: name -> parts, written to assets/meshes/<name>.json
+
+
+def _r(v):
+    return [round(float(x), 4) for x in v]
+
+
+def merged(name, mesh_name, parts, material, parent, pos=(0, 0, 0), rot=None, shadows=False):
+    """One renderer for many boxes (or cylinders) of one look: parts are (position, scale[, mesh])
+    in the entity's space. Fewer draws than one entity per part; colliders stay where they are."""
+    doc = [{"mesh": p[2] if len(p) > 2 else "Box", "position": _r(p[0]), "scale": _r(p[1])} for p in parts]
+    if mesh_name in MESHES and MESHES[mesh_name] != doc:
+        raise SystemExit(f"make_level: two different meshes named {mesh_name}")
+    MESHES[mesh_name] = doc
+    return ent(name, pos, rot=rot, parent=parent,
+               comps=[renderer(mesh_name, material, **({} if shadows else {"castShadows": False}))])
+
+
+def mesh_files():
+    out = {}
+    for name, parts in sorted(MESHES.items()):
+        lines = ",\n".join("  " + json.dumps(p) for p in parts)
+        out[os.path.join("assets", "meshes", name + ".json")] = '{"parts": [\n' + lines + "\n]}\n"
+    return out
+
 
 def _world(pos, yaw, local):
     """A point given in the frame of something at pos turned by yaw degrees about Y."""
@@ -580,12 +609,19 @@ def _world(pos, yaw, local):
     return (pos[0] + x * math.cos(a) + z * math.sin(a), pos[1] + y, pos[2] - x * math.sin(a) + z * math.cos(a))
 
 
-def _panel(name, pos, size, material, parent, collide=True, layer="Default"):
-    # Furniture parts: moonlight shadows come from the walls, not from these.
-    comps = [renderer("Box", material, castShadows=False)]
+def _panel(name, pos, size, material, parent, collide=True, layer="Default", into=None):
+    """A furniture board. With `into` (a list) it is only collided with, and its shape joins the
+    list for one merged renderer. Moonlight shadows come from the walls, not from these."""
+    comps = [] if into is not None else [renderer("Box", material, castShadows=False)]
+    if into is not None:
+        into.append((pos, size))
     if collide:
         comps.append(box_collider())
     return ent(name, pos, scale=size, parent=parent, layer=layer, comps=comps)
+
+
+def _key(*v):
+    return "x".join(f"{round(x * 100):d}" for x in v)
 
 
 def cabinet(name, pos, yaw, parent, drawers=2, width=1.0, depth=0.6, height=0.9):
@@ -595,11 +631,13 @@ def cabinet(name, pos, yaw, parent, drawers=2, width=1.0, depth=0.6, height=0.9)
     # The carcass (top, bottom, sides and back) is an obstacle for the navmesh; the drawers move.
     body = ent(name, pos, rot=(0, yaw, 0), parent=parent, comps=[NAV_OBSTACLE])
     hw, hd, t = width / 2, depth / 2, 0.03
-    _panel(f"{name} Top", (0, height - t / 2, 0), (width, t, depth), "wood_dark", body)
-    _panel(f"{name} Bottom", (0, 0.04, 0), (width, 0.08, depth), "wood_dark", body)
-    _panel(f"{name} Side L", (-hw + t / 2, height / 2, 0), (t, height, depth), "wood_dark", body)
-    _panel(f"{name} Side R", (hw - t / 2, height / 2, 0), (t, height, depth), "wood_dark", body)
-    _panel(f"{name} Back", (0, height / 2, -hd + t / 2), (width, height, t), "wood_dark", body)
+    carcass = []
+    _panel(f"{name} Top", (0, height - t / 2, 0), (width, t, depth), "wood_dark", body, into=carcass)
+    _panel(f"{name} Bottom", (0, 0.04, 0), (width, 0.08, depth), "wood_dark", body, into=carcass)
+    _panel(f"{name} Side L", (-hw + t / 2, height / 2, 0), (t, height, depth), "wood_dark", body, into=carcass)
+    _panel(f"{name} Side R", (hw - t / 2, height / 2, 0), (t, height, depth), "wood_dark", body, into=carcass)
+    _panel(f"{name} Back", (0, height / 2, -hd + t / 2), (width, height, t), "wood_dark", body, into=carcass)
+    merged(f"{name} Carcass", f"House_Carcass_{_key(width, height, depth)}", carcass, "wood_dark", body)
     made, points = [], []
     inner_w, inner_d = width - 2 * t - 0.02, depth - t - 0.04
     pitch = (height - 0.08 - t) / drawers
@@ -612,18 +650,18 @@ def cabinet(name, pos, yaw, parent, drawers=2, width=1.0, depth=0.6, height=0.9)
             box_collider(size=(width - 2 * t - 0.01, pitch - 0.02, 0.03), center=(0, (pitch - 0.02) / 2, 0)),
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}])
         h = pitch - 0.02
-        ent(f"{name} Drawer {i + 1} Front", (0, h / 2, 0), scale=(width - 2 * t - 0.01, h, 0.03), parent=drawer,
-            comps=[renderer("Box", "wood", castShadows=False)])
+        tray = [((0, h / 2, 0), (width - 2 * t - 0.01, h, 0.03))]
         ent(f"{name} Drawer {i + 1} Pull", (0, h * 0.6, 0.03), scale=(0.16, 0.025, 0.025), parent=drawer,
             comps=[renderer("Box", "brass", castShadows=False)])
         side_h = h * 0.7
         _panel(f"{name} Drawer {i + 1} Bottom", (0, 0.005, -inner_d / 2), (inner_w, 0.01, inner_d), "wood", drawer,
-               layer="Interactable")
+               layer="Interactable", into=tray)
         for sx, label in ((-inner_w / 2, "L"), (inner_w / 2, "R")):
             _panel(f"{name} Drawer {i + 1} Side {label}", (sx, side_h / 2, -inner_d / 2), (0.012, side_h, inner_d),
-                   "wood", drawer, layer="Interactable")
+                   "wood", drawer, layer="Interactable", into=tray)
         _panel(f"{name} Drawer {i + 1} Back", (0, side_h / 2, -inner_d + 0.006), (inner_w, side_h, 0.012), "wood",
-               drawer, layer="Interactable")
+               drawer, layer="Interactable", into=tray)
+        merged(f"{name} Drawer {i + 1} Tray", f"House_Drawer_{_key(width, h, inner_d)}", tray, "wood", drawer)
         made.append(drawer)
         points.append(_world(pos, yaw, (0, y + 0.02, front_z - inner_d / 2)))
     return body, made, points
@@ -634,12 +672,14 @@ def wardrobe(name, pos, yaw, parent):
     doors (tag "Door", layer "Door") that swing out only. Returns (root, doors, the point inside)."""
     body = ent(name, pos, rot=(0, yaw, 0), parent=parent, comps=[NAV_OBSTACLE])
     w, d, h, t = 1.2, 0.95, 2.3, 0.04
-    _panel(f"{name} Top", (0, h - t / 2, 0), (w, t, d), "wood_dark", body)
-    _panel(f"{name} Plinth", (0, 0.03, 0), (w, 0.06, d), "wood_dark", body)
-    _panel(f"{name} Side L", (-w / 2 + t / 2, h / 2, 0), (t, h, d), "wood_dark", body)
-    _panel(f"{name} Side R", (w / 2 - t / 2, h / 2, 0), (t, h, d), "wood_dark", body)
-    _panel(f"{name} Back", (0, h / 2, -d / 2 + t / 2), (w, h, t), "wood_dark", body)
-    ent(f"{name} Rail", (0, h - 0.2, -0.05), rot=(0, 0, 90), scale=(0.025, w - 0.1, 0.025), parent=body,
+    carcass = []
+    _panel(f"{name} Top", (0, h - t / 2, 0), (w, t, d), "wood_dark", body, into=carcass)
+    _panel(f"{name} Plinth", (0, 0.03, 0), (w, 0.06, d), "wood_dark", body, into=carcass)
+    _panel(f"{name} Side L", (-w / 2 + t / 2, h / 2, 0), (t, h, d), "wood_dark", body, into=carcass)
+    _panel(f"{name} Side R", (w / 2 - t / 2, h / 2, 0), (t, h, d), "wood_dark", body, into=carcass)
+    _panel(f"{name} Back", (0, h / 2, -d / 2 + t / 2), (w, h, t), "wood_dark", body, into=carcass)
+    merged(f"{name} Carcass", "House_Wardrobe_Carcass", carcass, "wood_dark", body)
+    ent(f"{name} Rail", (0, h - 0.2, -0.05), rot=(0, 0, 90), scale=(0.025, (w - 0.1) / 2, 0.025), parent=body,
         comps=[renderer("Cylinder", "brass", castShadows=False)])
     for i, x in enumerate((-0.3, 0.05, 0.32)):
         ent(f"{name} Coat {i + 1}", (x, h - 0.75, -0.12), scale=(0.34, 1.0, 0.1), parent=body,
@@ -672,22 +712,29 @@ def high_bed(name, pos, yaw, parent):
     # The frame over the floor leaves the enemy no headroom: its navmesh goes round the bed.
     body = ent(name, pos, rot=(0, yaw, 0), parent=parent, comps=[NAV_OBSTACLE])
     w, l, under, canopy = 1.6, 2.2, 0.95, 2.15
+    wood, linen = [], []
     for i, (x, z) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
         _panel(f"{name} Post {i + 1}", (x * (w / 2 - 0.04), canopy / 2, z * (l / 2 - 0.04)), (0.08, canopy, 0.08),
-               "wood_dark", body)
-    _panel(f"{name} Frame", (0, under + 0.06, 0), (w, 0.12, l), "wood_dark", body)
-    _panel(f"{name} Mattress", (0, under + 0.12 + 0.09, 0.05), (w - 0.08, 0.18, l - 0.15), "linen", body)
-    _panel(f"{name} Pillow", (0, under + 0.34, -l / 2 + 0.3), (w - 0.3, 0.1, 0.35), "linen", body)
+               "wood_dark", body, into=wood)
+    _panel(f"{name} Frame", (0, under + 0.06, 0), (w, 0.12, l), "wood_dark", body, into=wood)
+    _panel(f"{name} Mattress", (0, under + 0.12 + 0.09, 0.05), (w - 0.08, 0.18, l - 0.15), "linen", body, into=linen)
+    _panel(f"{name} Pillow", (0, under + 0.34, -l / 2 + 0.3), (w - 0.3, 0.1, 0.35), "linen", body, into=linen)
     _panel(f"{name} Blanket", (0, under + 0.32, 0.35), (w - 0.04, 0.04, l - 0.8), "fabric", body)
-    _panel(f"{name} Headboard", (0, canopy / 2 + 0.05, -l / 2 + 0.03), (w, canopy - 0.1, 0.06), "wood_dark", body)
-    _panel(f"{name} Canopy", (0, canopy + 0.02, 0), (w + 0.04, 0.04, l + 0.04), "wood_dark", body, collide=False)
+    _panel(f"{name} Headboard", (0, canopy / 2 + 0.05, -l / 2 + 0.03), (w, canopy - 0.1, 0.06), "wood_dark", body,
+           into=wood)
+    _panel(f"{name} Canopy", (0, canopy + 0.02, 0), (w + 0.04, 0.04, l + 0.04), "wood_dark", body, collide=False,
+           into=wood)
+    merged(f"{name} Woodwork", "House_Bed_Woodwork", wood, "wood_dark", body)
+    merged(f"{name} Bedding", "House_Bed_Bedding", linen, "linen", body)
     # The drapes hang to a hand above the floor on both long sides and at the foot.
     drop = canopy - 0.12
+    drapes = []
     for part, at, size in (("L", (-w / 2 - 0.02, 0.12 + drop / 2, 0), (0.02, drop, l)),
                            ("R", (w / 2 + 0.02, 0.12 + drop / 2, 0), (0.02, drop, l)),
                            ("Foot", (0, 0.12 + drop / 2, l / 2 + 0.02), (w, drop, 0.02))):
-        ent(f"{name} Drape {part}", at, scale=size, parent=body, layer="Default",
-            comps=[renderer("Box", "drape", castShadows=False), box_collider(trigger=True)])
+        ent(f"{name} Drape {part}", at, scale=size, parent=body, layer="Default", comps=[box_collider(trigger=True)])
+        drapes.append((at, size))
+    merged(f"{name} Drapes", "House_Bed_Drapes", drapes, "drape", body)
     return body, _world(pos, yaw, (0, 0.02, 0.1))
 
 
@@ -729,7 +776,7 @@ class Level:
         self.house, self.doors, self.player, self.enemy = house, doors, player, enemy
         self.entities = entities
         for f in (ent, ref, renderer, box_collider, solid, wall_x, wall_z, door, cabinet, rect, image, label, room, room_of,
-                  lamp, wardrobe, high_bed, win):
+                  lamp, wardrobe, high_bed, win, merged):
             setattr(self, f.__name__, f)
 
     def entity(self, key):
@@ -766,6 +813,35 @@ def content_modules(folder, hook="add_content"):
     return out
 
 
+class _assets_with:
+    """A temporary assets folder: the repository's, seen through links, with `files` over it."""
+
+    def __init__(self, files):
+        self.files = files
+
+    def __enter__(self):
+        import tempfile
+        self.tmp = tempfile.TemporaryDirectory()
+        root = os.path.join(self.tmp.name, "assets")
+        src = os.path.join(ROOT, "assets")
+        for dirpath, dirnames, filenames in os.walk(src):
+            rel = os.path.relpath(dirpath, src)
+            os.makedirs(os.path.join(root, rel), exist_ok=True)
+            for fn in filenames:
+                os.symlink(os.path.join(dirpath, fn), os.path.join(root, rel, fn))
+        for rel, text in self.files.items():
+            path = os.path.join(self.tmp.name, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if os.path.lexists(path):
+                os.remove(path)
+            with open(path, "w") as f:
+                f.write(text)
+        return root
+
+    def __exit__(self, *exc):
+        self.tmp.cleanup()
+
+
 def generate(content_dir):
     """Every file this script makes: {path relative to the repository: text}."""
     house, doors = build()
@@ -774,9 +850,20 @@ def generate(content_dir):
     for _, add_content in content_modules(content_dir):
         add_content(level)
     files = item_templates()
+    files.update(mesh_files())
     text = level_text()
-    for _, prepare_text in content_modules(content_dir, "prepare_text"):
-        text = prepare_text(text)
+    with _assets_with(files) as assets:
+        # Preparation loads the level: it must find the meshes made here before they are written.
+        old = os.environ.get("HX_ASSETS")
+        os.environ["HX_ASSETS"] = assets
+        try:
+            for _, prepare_text in content_modules(content_dir, "prepare_text"):
+                text = prepare_text(text)
+        finally:
+            if old is None:
+                del os.environ["HX_ASSETS"]
+            else:
+                os.environ["HX_ASSETS"] = old
     files[os.path.relpath(OUT, ROOT)] = text
     return files
 

@@ -38,14 +38,16 @@ def stairs(m, parent):
     shallower than three cells from a cliff); the steps are what is seen."""
     import math
     z0, z1 = STAIR_Z
+    steps, balusters = ([], []), []
     for i in range(STEPS):
         top = (i + 1) * RISE
         x = STAIR_X0 + i * GOING
-        m.ent(f"Stair {i + 1}", (x + GOING / 2, top / 2, (z0 + z1) / 2), scale=(GOING, top, z1 - z0), parent=parent,
-              comps=[m.renderer("Box", "wood_dark" if i % 2 else "wood", castShadows=False)])
+        steps[i % 2].append(((x + GOING / 2, top / 2, (z0 + z1) / 2), (GOING, top, z1 - z0)))
         if i > 0:
-            m.ent(f"Stair Baluster {i + 1}", (x + GOING / 2, top + 0.45, z0 + 0.03), scale=(0.035, 0.9, 0.035),
-                  parent=parent, comps=[m.renderer("Cylinder", "wood_dark", castShadows=False)])
+            balusters.append(((x + GOING / 2, top + 0.45, z0 + 0.03), (0.035, 0.45, 0.035), "Cylinder"))
+    m.merged("Stair Steps", "House_Stair_Steps_A", steps[0], "wood", parent)
+    m.merged("Stair Steps Dark", "House_Stair_Steps_B", steps[1], "wood_dark", parent)
+    m.merged("Stair Balusters", "House_Stair_Balusters", balusters, "wood_dark", parent)
     angle = math.degrees(math.atan2(Y, RUN))
     a = math.radians(angle)
     length, thick = math.hypot(RUN, Y), 0.1
@@ -118,11 +120,20 @@ def north_wing(m, house):
     m.lamp("Corridor Lamp", (1.0, 2.1, 8.12), corridor, kind="wall", intensity=0.6, rng=5.0)
 
     # Storage: shelving with boxes, crates on the floor, a bare bulb.
+    boxes, shelving = [], []
     for i, z in enumerate((8.6, 10.0)):
-        m.solid(f"Storage Shelf {i + 1}", (9.65, 0.9, z + 0.6), (0.6, 1.8, 1.2), "wood_crate", store, layer="Default", shadows=False)
-        for k in range(3):
-            m.ent(f"Storage Box {i + 1}-{k + 1}", (9.6, 0.12 + k * 0.6 + 0.5, z + 0.6), scale=(0.45, 0.3, 0.9),
-                  parent=store, comps=[m.renderer("Box", "cardboard", castShadows=False)])
+        # Open shelving: four boards between two sides, boxes on the boards.
+        unit = m.ent(f"Storage Shelf {i + 1}", (9.65, 0, z + 0.6), parent=store, comps=[m.NAV_OBSTACLE])
+        for k, y in enumerate((0.04, 0.64, 1.24, 1.84)):
+            m._panel(f"Storage Shelf {i + 1} Board {k + 1}", (0, y, 0), (0.5, 0.03, 1.2), "wood_crate", unit, into=shelving)
+        for side, dz in (("N", 0.585), ("S", -0.585)):
+            m._panel(f"Storage Shelf {i + 1} Side {side}", (0, 0.93, dz), (0.5, 1.86, 0.03), "wood_crate", unit,
+                     into=shelving)
+        boxes += [((9.6, 0.06 + k * 0.6 + 0.15, z + 0.6), (0.42, 0.3, 0.9)) for k in range(3)]
+    m.merged("Storage Shelving", "House_Storage_Shelving", [((9.65 + p[0], p[1], 8.6 + 0.6 + p[2]), s_)
+                                                            for p, s_ in shelving[:6]] +
+             [((9.65 + p[0], p[1], 10.6 + p[2]), s_) for p, s_ in shelving[6:]], "wood_crate", store)
+    m.merged("Storage Boxes", "House_Storage_Boxes", boxes, "cardboard", store)
     for i, (x, z, s) in enumerate(((5.0, 11.3, 0.8), (6.0, 11.4, 0.6), (7.6, 11.5, 0.5))):
         m.solid(f"Storage Crate {i + 1}", (x, s / 2, z), (s, s, s), "wood_crate", store, layer="Default", shadows=False)
     m.lamp("Storage Bulb", (6.7, 2.5, 10.0), store, intensity=0.5, rng=6.0, shade="iron")
@@ -146,10 +157,9 @@ def upper_floor(m, house):
     m.ent("Landing Rail End", (x0 - 0.03, Y + 0.5, (STAIR_Z[0] + STAIR_Z[1]) / 2), scale=(0.05, 1.0, 1.2),
           parent=landing, layer="Ignore Raycast",
           comps=[m.box_collider(), {"type": "NavMeshStatic", "fields": {"area": "obstacle"}}])
-    for i in range(8):
-        x = x0 + (i + 0.5) * (x1 - x0) / 8
-        m.ent(f"Landing Baluster {i + 1}", (x, Y + 0.47, STAIR_Z[0] - 0.03), scale=(0.035, 0.94, 0.035), parent=landing,
-              comps=[m.renderer("Cylinder", "wood_dark", castShadows=False)])
+    m.merged("Landing Balusters", "House_Landing_Balusters",
+             [((x0 + (i + 0.5) * (x1 - x0) / 8, Y + 0.47, STAIR_Z[0] - 0.03), (0.035, 0.47, 0.035), "Cylinder")
+              for i in range(8)], "wood_dark", landing)
 
     # Walls of the upper floor, standing on its surface.
     w = dict(parent=house, y0=Y)
@@ -184,9 +194,9 @@ def upper_floor(m, house):
     m.solid("Cot Base", (-8.9, cot + 0.35, 10.9), (1.2, 0.08, 1.2), "porcelain", nursery, layer="Default", shadows=False)
     m.solid("Cot Mattress", (-8.9, cot + 0.43, 10.9), (1.1, 0.08, 1.1), "linen", nursery, nav=None, layer="Default", shadows=False)
     m.ent("Rocking Horse", (-6.0, cot + 0.45, 9.5), rot=(0, 30, 0), scale=(0.25, 0.35, 0.8), parent=nursery,
-          comps=[m.renderer("Box", "shade_red")])
+          comps=[m.renderer("Box", "toy_red")])
     m.ent("Rocking Horse Head", (-5.85, cot + 0.8, 9.85), rot=(0, 30, 0), scale=(0.2, 0.3, 0.3), parent=nursery,
-          comps=[m.renderer("Box", "shade_red")])
+          comps=[m.renderer("Box", "toy_red")])
     m.ent("Nursery Rug", (-6.6, cot + 0.005, 8.0), scale=(2.4, 0.01, 2.4), parent=nursery,
           comps=[m.renderer("Cylinder", "carpet_blue", castShadows=False)])
     m.solid("Nursery Side Table", (-8.9, cot + 0.25, 4.6), (0.5, 0.5, 0.5), "wood", nursery, layer="Default", shadows=False)
@@ -196,11 +206,13 @@ def upper_floor(m, house):
            flicker=13)
 
     # Library: shelves of books along two walls, an armchair and a reading lamp.
+    books = ([], [], [])
     for i, x in enumerate((4.4, 5.8, 7.2, 8.6)):
         m.solid(f"Bookcase {i + 1}", (x, Y + 1.0, 11.7), (1.3, 2.0, 0.4), "wood_dark", library, layer="Default", shadows=False)
         for k in range(4):
-            m.ent(f"Bookcase {i + 1} Books {k + 1}", (x, Y + 0.3 + k * 0.48, 11.48), scale=(1.16, 0.3, 0.05),
-                  parent=library, comps=[m.renderer("Box", ("book_red", "book_green", "book_blue")[(i + k) % 3], castShadows=False)])
+            books[(i + k) % 3].append(((x, Y + 0.3 + k * 0.48, 11.48), (1.16, 0.3, 0.05)))
+    for look, parts in zip(("book_red", "book_green", "book_blue"), books):
+        m.merged(f"Library Books {look[5:].title()}", f"House_Books_{look[5:].title()}", parts, look, library)
     m.solid("Library Desk", (7.0, Y + 0.38, 10.6), (1.4, 0.76, 0.7), "wood_dark", library, layer="Default", shadows=False)
     m.solid("Armchair", (8.8, Y + 0.4, 8.2), (0.9, 0.8, 0.9), "carpet_green", library, layer="Default", shadows=False)
     m.solid("Library Table", (8.9, Y + 0.25, 4.6), (0.6, 0.5, 0.5), "wood", library, layer="Default", shadows=False)
@@ -233,6 +245,7 @@ def add_content(level):
         "glass_dark": ("Metal", {"color": [0.15, 0.2, 0.22]}),
         "wood_crate": ("Wood_Crate", {}),
         "book_red": ("Fabric", {"color": [0.5, 0.12, 0.1]}),
+        "toy_red": ("Wood_Crate", {"color": [0.75, 0.15, 0.1]}),
         "book_green": ("Fabric", {"color": [0.15, 0.35, 0.2]}),
         "book_blue": ("Fabric", {"color": [0.15, 0.2, 0.45]}),
     })
