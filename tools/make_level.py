@@ -416,6 +416,22 @@ def build_ui():
     return ui
 
 
+def _house_last(ents):
+    """The house's own entities after everything else (ids unchanged): scripts and tests that
+    look up the game manager, the player or the enemy by type then pass few entities first."""
+    by_id = {e["id"]: e for e in ents}
+    house = next((e["id"] for e in ents if e["name"] == "House" and not e.get("parent")), None)
+
+    def in_house(e):
+        while e.get("parent"):
+            if e["parent"] == house:
+                return True
+            e = by_id[e["parent"]]
+        return e["id"] == house
+
+    return [e for e in ents if not in_house(e)] + [e for e in ents if in_house(e)]
+
+
 def level_text():
     doc = {
         "scene": "01_Level",
@@ -425,7 +441,7 @@ def level_text():
             "render": {"ambient": [0.05, 0.05, 0.07], "fogColor": [0.02, 0.02, 0.035], "fogStart": 2.0,
                        "fogEnd": 18.0, "skyColor": [0.01, 0.01, 0.02]},
         },
-        "entities": entities,
+        "entities": _house_last(entities),
     }
     return json.dumps(doc, indent=1) + "\n"
 
