@@ -151,8 +151,17 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
             f = fixed + off
             center = (mid, y0 + (b + t) / 2, f) if along_x else (f, y0 + (b + t) / 2, mid)
             size = (length, t - b, thick) if along_x else (thick, t - b, length)
-            solid(name_ if len(faces) == 1 else f"{name_} {'AB'[k]}", center, size, mat, parent,
-                  shadows=shadows and k == 0)
+            if k == 0:
+                eid = solid(name_ if len(faces) == 1 else f"{name_} A", center, size, mat, parent, shadows=shadows)
+                if len(faces) == 2:
+                    # The first half's collider spans the whole thickness; the second half is only seen.
+                    for c in entities[-1]["components"]:
+                        if c["type"] == "BoxCollider":
+                            c["fields"]["size"] = [1, 1, 2] if along_x else [2, 1, 1]
+                            c["fields"]["center"] = [0, 0, 0.5] if along_x else [0.5, 0, 0]
+            else:
+                ent(f"{name_} B", center, scale=size, parent=parent, layer="Wall",
+                    comps=[renderer("Box", mat, castShadows=False)])
 
     cur = a0
     n = 0
