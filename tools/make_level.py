@@ -508,8 +508,8 @@ def lamp(name, pos, parent, kind="pendant", intensity=1.0, rng=7.0, color=(1.0, 
         ent(f"{name} Shade", (x, y + 0.02, z), scale=(0.22, 0.07, 0.22), parent=root,
             comps=[renderer("Cylinder", shade, castShadows=False)])
         bulb_at = (x, y - 0.02, z)
-    bulb = ent(f"{name} Bulb", bulb_at, scale=(0.09, 0.09, 0.09), parent=root,
-               comps=[renderer("Sphere", "bulb", emission=[1.0, 0.75, 0.45], castShadows=False)])
+    bulb = ent(f"{name} Bulb", bulb_at, scale=(0.08, 0.04, 0.08), parent=root,
+               comps=[renderer("Cylinder", "bulb", emission=[1.0, 0.75, 0.45], castShadows=False)])
     comps = [{"type": "Light", "fields": {"type": "point", "color": list(color), "intensity": intensity,
                                           "range": rng, "shadows": False}}]
     if flicker is not None:
@@ -594,8 +594,9 @@ def door(name, at, wall_axis, parent, y0=0.0):
     ])
     ent(f"{name} Panel", (DOOR_W / 2, 1.09, 0), scale=(DOOR_W - 0.04, 2.16, 0.06), parent=door_id,
         comps=[renderer("Box", "door")])
-    ent(f"{name} Knob", (DOOR_W - 0.12, 1.0, -0.06), scale=(0.06, 0.06, 0.06), parent=door_id,
-        comps=[renderer("Sphere", "brass", castShadows=False)])
+    # A short cylinder through the leaf: a knob on each face at a fraction of a sphere's triangles.
+    ent(f"{name} Knob", (DOOR_W - 0.12, 1.0, 0), rot=(90, 0, 0), scale=(0.06, 0.075, 0.06), parent=door_id,
+        comps=[renderer("Cylinder", "brass", castShadows=False)])
     return door_id
 
 
@@ -723,8 +724,8 @@ def wardrobe(name, pos, yaw, parent):
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}])
         ent(f"{name} Door {side} Panel", (centre_x, (h - 0.13) / 2, 0), scale=(leaf - 0.01, h - 0.13, 0.03),
             parent=leaf_id, comps=[renderer("Box", "wood_dark")])
-        ent(f"{name} Door {side} Knob", (-sign * (leaf - 0.06), 1.05, 0.03), scale=(0.04, 0.04, 0.04), parent=leaf_id,
-            comps=[renderer("Sphere", "brass", castShadows=False)])
+        ent(f"{name} Door {side} Knob", (-sign * (leaf - 0.06), 1.05, 0.03), rot=(90, 0, 0), scale=(0.04, 0.02, 0.04),
+            parent=leaf_id, comps=[renderer("Cylinder", "brass", castShadows=False)])
         doors.append(leaf_id)
     return body, doors, _world(pos, yaw, (0, 0.06, -0.05))
 
