@@ -33,6 +33,10 @@ std::string UsageText() {
          "  --guides              start with the guide view on (F3 toggles it)\n"
          "  --record FILE         record each frame's input\n"
          "  --replay FILE         play input from FILE (see docs/input-scripts.md)\n"
+         "  --random-input SEED   random play (keys, mouse, fingers, presses on screen) drives the run\n"
+         "  --soak                rounds of machine play over every mode and both schemes (docs/soak.md);\n"
+         "                        216000 frames unless --frames says otherwise\n"
+         "  --soak-script FILE    an input script the soak plays as one of its segments (repeatable)\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
          "  --network auto|none|carrier|local\n"
          "  --ads house|none|flaky|slow   who fills the ads (default house)\n"
@@ -90,6 +94,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.replayFile)) return false;
     } else if (a == "--render-sounds") {
       if (!value(o.renderSoundsDir)) return false;
+    } else if (a == "--random-input") {
+      if (!value(v)) return false;
+      if (!ToInt(v, n)) return error = "--random-input needs an integer seed", false;
+      o.randomInput = static_cast<uint64_t>(n);
+    } else if (a == "--soak") {
+      o.soak = true;
+    } else if (a == "--soak-script") {
+      if (!value(v)) return false;
+      o.soakScripts.push_back(v);
     } else if (a == "--mobile") {
       o.mobile = true;
     } else if (a == "--network") {

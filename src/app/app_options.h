@@ -31,6 +31,9 @@ struct AppOptions {
   bool mobile = false;
   bool report = false;
   bool guides = false;  // start with the guide view on
+  std::optional<uint64_t> randomInput;  // --random-input SEED: random play drives the run
+  bool soak = false;                    // --soak: rounds of machine play over modes and schemes
+  std::vector<std::string> soakScripts; // input scripts the soak plays as segments
   bool help = false;
   // Options that later modules read; kept so the parser stays in one place.
   std::vector<std::string> unknown;

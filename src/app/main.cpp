@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
+#include "app/soak_runner.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
 #include "platform/advertising/advertising_system.h"
@@ -108,6 +109,28 @@ int main(int argc, char** argv) {
   }
 
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
+  App::SoakRunner* runner = nullptr;
+  if (opt.soak || opt.randomInput) {
+    if (!opt.replayFile.empty()) {
+      std::fprintf(stderr, "house-escape: --replay cannot be combined with --soak or --random-input\n");
+      return 2;
+    }
+    runner = &world.GetOrAddSystem<App::SoakRunner>();
+    if (opt.soak) {
+      runner->StartSoak(opt.randomInput.value_or(1), scene);
+      for (const std::string& path : opt.soakScripts) {
+        Platform::InputScript script;
+        if (!script.LoadFile(path, error)) {
+          std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+          return 2;
+        }
+        runner->AddScript(std::move(script), "script " + path.substr(path.find_last_of('/') + 1));
+      }
+      if (opt.frames < 0) opt.frames = 216000;
+    } else {
+      runner->StartRandomInput(*opt.randomInput, opt.mobile);
+    }
+  }
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
     return 1;
@@ -120,6 +143,10 @@ int main(int argc, char** argv) {
     rc = 1;
   }
 
+  if (runner) {
+    if (opt.soak) runner->ReportMemory("end");
+    std::printf("%s\n", runner->Summary().c_str());
+  }
   if (opt.report) std::printf("%s\n", App::GameReport(world).c_str());
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);
