@@ -37,6 +37,7 @@ std::string UsageText() {
          "  --soak                rounds of machine play over every mode and both schemes (docs/soak.md);\n"
          "                        216000 frames unless --frames says otherwise\n"
          "  --soak-script FILE    an input script the soak plays as one of its segments (repeatable)\n"
+         "  --settings-stress     store a counter in the settings every frame and print what was saved\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
          "  --network auto|none|carrier|local\n"
          "  --ads house|none|flaky|slow   who fills the ads (default house)\n"
@@ -98,6 +99,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       if (!ToInt(v, n)) return error = "--random-input needs an integer seed", false;
       o.randomInput = static_cast<uint64_t>(n);
+    } else if (a == "--settings-stress") {
+      o.settingsStress = true;
     } else if (a == "--soak") {
       o.soak = true;
     } else if (a == "--soak-script") {

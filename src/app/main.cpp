@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
+#include "app/settings_stress.h"
 #include "app/soak_runner.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
@@ -32,7 +33,11 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
   const float dt = 1.0f / 60.0f;
   auto t0 = std::chrono::steady_clock::now();
   long long done = 0;
-  for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) world.Step(dt);
+  App::SettingsStress* stress = world.GetSystem<App::SettingsStress>();
+  for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) {
+    world.Step(dt);
+    if (stress) stress->AfterFrame();
+  }
   auto t1 = std::chrono::steady_clock::now();
   double wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   double fps = wallMs > 0 ? done / (wallMs / 1000.0) : 0.0;
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
   }
 
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
+  if (opt.settingsStress) world.GetOrAddSystem<App::SettingsStress>();
   App::SoakRunner* runner = nullptr;
   if (opt.soak || opt.randomInput) {
     if (!opt.replayFile.empty()) {
