@@ -36,6 +36,7 @@ std::string UsageText() {
          "  --random-input SEED   random play (keys, mouse, fingers, presses on screen) drives the run\n"
          "  --soak                rounds of machine play over every mode and both schemes (docs/soak.md);\n"
          "                        216000 frames unless --frames says otherwise\n"
+         "  --soak-round N        frames of one soak round (default 18000: 5 minutes)\n"
          "  --soak-script FILE    an input script the soak plays as one of its segments (repeatable)\n"
          "  --settings-stress     store a counter in the settings every frame and print what was saved\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
@@ -103,6 +104,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.settingsStress = true;
     } else if (a == "--soak") {
       o.soak = true;
+    } else if (a == "--soak-round") {
+      if (!value(v)) return false;
+      if (!ToInt(v, n) || n < 600) return error = "--soak-round needs a number of frames (600 or more)", false;
+      o.soakRound = n;
     } else if (a == "--soak-script") {
       if (!value(v)) return false;
       o.soakScripts.push_back(v);

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     }
     runner = &world.GetOrAddSystem<App::SoakRunner>();
     if (opt.soak) {
-      runner->StartSoak(opt.randomInput.value_or(1), scene);
+      runner->StartSoak(opt.randomInput.value_or(1), scene, opt.soakRound);
       for (const std::string& path : opt.soakScripts) {
         Platform::InputScript script;
         if (!script.LoadFile(path, error)) {

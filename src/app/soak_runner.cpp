@@ -49,13 +49,14 @@ void SoakRunner::StartRandomInput(uint64_t seed, bool mobile) {
   phase_ = Phase::Playing;
 }
 
-void SoakRunner::StartSoak(uint64_t seed, std::string level) {
+void SoakRunner::StartSoak(uint64_t seed, std::string level, long long roundFrames) {
+  roundFrames_ = roundFrames;
   rng_.seed(seed);
   soak_ = true;
   level_ = std::move(level);
   phase_ = Phase::Menu;
   round_ = 0;
-  roundLeft_ = kRoundFrames;
+  roundLeft_ = roundFrames_;
   menuFrames_ = 0;
   mobile_ = false;
   rounds_[std::string(kModes[0]) + "/keys"]++;
@@ -169,7 +170,7 @@ void SoakRunner::PollInput() {
     // The round is over: the next mode and scheme, from the menu.
     EndSegment(f);
     ++round_;
-    roundLeft_ = kRoundFrames;
+    roundLeft_ = roundFrames_;
     mobile_ = (round_ / 3) % 2 == 1;
     rounds_[std::string(kModes[round_ % 3]) + (mobile_ ? "/touch" : "/keys")]++;
     world_.RequestSceneLoad(kMenuScene);

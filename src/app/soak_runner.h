@@ -33,7 +33,7 @@ class SoakRunner final : public Platform::System {
  public:
   static constexpr int kOrder = -200;  // before the input system takes its frame
   static constexpr long long kFramesPerReport = 36000;
-  static constexpr long long kRoundFrames = 18000;
+  static constexpr long long kDefaultRoundFrames = 18000;
   static constexpr const char* kModes[3] = {"Practice", "Easy", "Hard"};
 
   using SegmentFactory = std::function<std::unique_ptr<PlaySegment>(uint64_t seed, bool mobile)>;
@@ -42,7 +42,7 @@ class SoakRunner final : public Platform::System {
   ~SoakRunner() override;
 
   void StartRandomInput(uint64_t seed, bool mobile);
-  void StartSoak(uint64_t seed, std::string level);
+  void StartSoak(uint64_t seed, std::string level, long long roundFrames = kDefaultRoundFrames);
   // Input scripts play as segments of their own kind.
   void AddScript(Platform::InputScript script, std::string name);
   void AddSegmentKind(std::string name, SegmentFactory make);
@@ -73,6 +73,7 @@ class SoakRunner final : public Platform::System {
   Phase phase_ = Phase::Idle;
   long long frame_ = 0;
   long long roundLeft_ = 0;
+  long long roundFrames_ = kDefaultRoundFrames;
   int round_ = -1;
   bool mobile_ = false;
   int menuFrames_ = 0;
