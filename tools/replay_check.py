@@ -19,6 +19,10 @@ change (--no-coverage turns that off).
 
   python3 tools/replay_check.py --runs 100
   python3 tools/replay_check.py --runs 10 --game build/asan/house-escape
+  python3 tools/replay_check.py --runs 0 --windowed 3 --no-coverage   # windowed recordings
+
+With --windowed K, K more runs are recorded in a window under xvfb-run, on real frame times
+(each frame's `dt` is in the recording), and replayed headless on those times.
 """
 import argparse
 import concurrent.futures
@@ -39,11 +43,13 @@ CATCHES = {"ResetCo", "Extra_Life_UI", "GameOver"}
 GAME_OVERS = {"GameOver", "GameOver_For_Give_UP"}
 
 
-def plan(index, base_seed):
+def plan(index, base_seed, windowed=False):
     """The settings of run `index`: every fifth run is long enough for a game over."""
     rng = random.Random(base_seed * 7919 + index)
     kind = index % 5
-    if kind == 0:
+    if windowed:
+        frames = rng.randint(300, 1200)  # real time under Xvfb: a few dozen frames a second
+    elif kind == 0:
         frames = rng.randint(36000, 60000)
     elif kind in (1, 2):
         frames = rng.randint(8000, 30000)
@@ -57,11 +63,13 @@ def plan(index, base_seed):
         "mode": ("Easy", "Hard")[index % 2],
         "ads": ("none", "house")[(index // 2) % 2],
         "mobile": (index // 4) % 2 == 1,
+        "windowed": windowed,
     }
 
 
 def run_game(game, args, cwd):
-    p = subprocess.run([game] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    prefix = [] if "--headless" in args else ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"]
+    p = subprocess.run(prefix + [game] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -82,7 +90,11 @@ def check_run(game, p, workdir):
     dump_a = os.path.join(d, "recorded-dump.json")
     dump_b = os.path.join(d, "replayed-dump.json")
     result = dict(p)
-    rc, out_a, err_a = run_game(game, common + ["--settings", os.path.join(d, "settings-a"), "--random-input",
+    # A windowed recording runs on real frame times (kept in the recording); its replay is headless.
+    record_common = common
+    if p["windowed"]:
+        record_common = [a for a in common if a != "--headless"]
+    rc, out_a, err_a = run_game(game, record_common + ["--settings", os.path.join(d, "settings-a"), "--random-input",
                                                 str(p["input"]), "--record", rec, "--dump", dump_a], d)
     if rc != 0:
         result["error"] = "recording run exited with %d:\n%s" % (rc, err_a[-2000:])
@@ -128,6 +140,8 @@ def main():
     ap.add_argument("--base-seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--keep", help="keep the files of failed runs here (default: a temporary folder, kept on failure)")
+    ap.add_argument("--windowed", type=int, default=0, metavar="K",
+                    help="record K more runs in a window under xvfb-run (real frame times), replayed headless")
     ap.add_argument("--no-coverage", action="store_true", help="do not require resets, catches, game overs, scene changes")
     a = ap.parse_args()
     if not os.access(a.game, os.X_OK):
@@ -136,6 +150,7 @@ def main():
     workdir = a.keep or tempfile.mkdtemp(prefix="replay_check.")
     os.makedirs(workdir, exist_ok=True)
     plans = [plan(i, a.base_seed) for i in range(a.runs)]
+    plans += [plan(a.runs + i, a.base_seed, windowed=True) for i in range(a.windowed)]
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
         for r in pool.map(lambda p: check_run(a.game, p, workdir), plans):
@@ -152,8 +167,9 @@ def main():
                 tags.append("scene change")
             r["tags"] = tags
             status = "DIFFERS" if "error" in r else "identical"
-            print("run %3d: seed %d, %d frames, %s, ads %s, %s: %s%s" % (
+            print("run %3d: seed %d, %d frames, %s, ads %s, %s%s: %s%s" % (
                 r["index"], r["seed"], r["frames"], r["mode"], r["ads"], "touch" if r["mobile"] else "keys",
+                ", recorded in a window" if r["windowed"] else "",
                 status, (" (" + ", ".join(tags) + ")") if tags else ""), flush=True)
             if "error" in r:
                 print(r["error"], flush=True)

@@ -35,7 +35,9 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
   long long done = 0;
   App::SettingsStress* stress = world.GetSystem<App::SettingsStress>();
   for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) {
-    world.Step(dt);
+    // A windowed recording keeps each frame's real time: stepping by it replays the same game.
+    const float recorded = input.NextReplayDeltaTime();
+    world.Step(recorded > 0 ? recorded : dt);
     if (stress) stress->AfterFrame();
   }
   auto t1 = std::chrono::steady_clock::now();

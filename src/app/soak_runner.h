@@ -55,6 +55,11 @@ class SoakRunner final : public Platform::System {
 
   // One line: frames, rounds, scene loads and sequences by name, resident memory.
   std::string Summary() const;
+  const std::map<std::string, int>& ScenesLoaded() const { return scenes_; }
+  const std::map<std::string, int>& SequencesStarted() const { return sequences_; }
+  const std::map<std::string, int>& RoundsPlayed() const { return rounds_; }
+  const std::map<std::string, int>& SegmentsPlayed() const { return segments_; }
+  bool MenuFellBack() const { return fellBack_; }
   // Prints and keeps the resident memory, labelled `when`.
   void ReportMemory(const char* when);
   // Resident memory of this process in kilobytes (0 when /proc is not there).

@@ -39,7 +39,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     return 1;
   }
   renderer.SetPresentToWindow(true);
-  world.GetOrAddSystem<Platform::InputSystem>();
+  auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
   window->SetVsync(false);
 
@@ -51,7 +51,9 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
   auto deadline = start;
   while ((frames < 0 || done < frames) && !world.QuitRequested()) {
     const auto now = Clock::now();
-    const float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
+    float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
+    // A replay runs on the recorded frame times, so it plays the game it was recorded from.
+    if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
     world.Step(dt);
     window->Swap();
