@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the includes and runs the tools' tests, then builds everything twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), checks that the committed level is what
-# tools/make_level.py makes, and runs every test in both builds.
+# tools/make_level.py makes, and runs every test in both builds; then short slices of the
+# replay, soak and settings-fault checks (tools/replay_check.py, soak.py, settings_kill.py,
+# disk_full.py).
 # JOBS sets the parallelism of builds and test runs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
