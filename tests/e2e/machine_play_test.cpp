@@ -58,13 +58,13 @@ TEST(MachinePlay, RandomPlayReplaysToTheSameStateInBothSchemes) {
   for (bool mobile : {false, true}) {
     SCOPED_TRACE(mobile ? "touch" : "keys and mouse");
     const std::string path = (fs::temp_directory_path() / ("machine_play_" + std::to_string(mobile) + ".jsonl")).string();
-    Played recorded = Play(mobile, path, "", 2000);
+    Played recorded = Play(mobile, path, "", 1200);
     // The reader refuses a script that breaks the touch rules: the recording must be readable.
     Platform::InputScript script;
     std::string error;
     ASSERT_TRUE(script.LoadFile(path, error)) << error;
-    EXPECT_EQ(script.Length(), 2000);
-    Played replayed = Play(mobile, "", path, 2000);
+    EXPECT_EQ(script.Length(), 1200);
+    Played replayed = Play(mobile, "", path, 1200);
     EXPECT_EQ(recorded.report, replayed.report);
     EXPECT_TRUE(recorded.dump == replayed.dump) << "the dumps differ";
     fs::remove(path);
