@@ -23,10 +23,11 @@ using Platform::InputFrame;
 using Platform::Key;
 using Platform::TouchEvent;
 
+// `seed` 0: the world draws its seed from the system.
 Platform::WorldOptions Seeded(uint64_t seed) {
   Com::Vostrane::RegisterGameTypes();
   Platform::WorldOptions o;
-  o.seeded = true;
+  o.seeded = seed != 0;
   o.seed = seed;
   return o;
 }
@@ -36,8 +37,8 @@ struct Played {
 };
 
 // `record` empty: replays `replay` instead of playing at random.
-Played Play(bool mobile, const std::string& record, const std::string& replay, int frames) {
-  Platform::World world(Seeded(11));
+Played Play(bool mobile, const std::string& record, const std::string& replay, int frames, uint64_t seed = 11) {
+  Platform::World world(Seeded(seed));
   world.Settings().SetString("GameMod", "Hard");
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   input.SetMobile(mobile);
@@ -69,6 +70,15 @@ TEST(MachinePlay, RandomPlayReplaysToTheSameStateInBothSchemes) {
     EXPECT_TRUE(recorded.dump == replayed.dump) << "the dumps differ";
     fs::remove(path);
   }
+}
+
+TEST(MachinePlay, ARecordingKeepsTheSeedOfAnUnseededRun) {
+  const std::string path = (fs::temp_directory_path() / "machine_play_unseeded.jsonl").string();
+  Played recorded = Play(false, path, "", 600, 0);
+  // The level places its items at random: without the seed the replay would put them elsewhere.
+  Played replayed = Play(false, "", path, 600, 0);
+  EXPECT_TRUE(recorded.dump == replayed.dump) << "the dumps differ";
+  fs::remove(path);
 }
 
 TEST(MachinePlay, SoakRoundsStartEveryModeFromTheMenu) {
