@@ -108,6 +108,11 @@ def main():
             before = value_or_problem(path, problems, "at the start")
             start_full = i % 4 == 0 and before is not None
             if start_full:
+                # A temporary file the last kill left behind would give its blocks back the
+                # moment the store rewrites it: the disk starts full with the settings file only.
+                for name in os.listdir(settings_dir):
+                    if name != "settings.json":
+                        os.remove(os.path.join(settings_dir, name))
                 fill(mount, "filler", 0.01)
                 stats["started full"] += 1
             g = Game(a.game, settings_dir)
