@@ -135,6 +135,8 @@ def main():
             want = {m + "/" + s for m in ("Practice", "Easy", "Hard") for s in ("keys", "touch")}
             if want - played:
                 problems.append("rounds never played: %s" % sorted(want - played))
+        if summary.get("frames") != a.frames:
+            problems.append("the run ended at frame %r of %d" % (summary.get("frames"), a.frames))
         if summary.get("menuFallback"):
             print("soak: note: the menu had no start button for a mode; the level was loaded directly")
     if samples:

@@ -123,6 +123,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "house-escape: --replay cannot be combined with --soak or --random-input\n");
       return 2;
     }
+    // The soak changes scheme and scene by itself, which a recording cannot hold.
+    if (opt.soak && !opt.recordFile.empty()) {
+      std::fprintf(stderr, "house-escape: --record cannot be combined with --soak\n");
+      return 2;
+    }
     runner = &world.GetOrAddSystem<App::SoakRunner>();
     if (opt.soak) {
       runner->StartSoak(opt.randomInput.value_or(1), scene, opt.soakRound);

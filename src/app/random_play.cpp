@@ -1,6 +1,7 @@
 #include "app/random_play.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/advertising/advertising_system.h"
 #include "platform/core/device.h"
@@ -36,6 +37,8 @@ std::vector<Vec2> RandomPlay::PressTargets(World& world) {
       static_cast<Platform::ScriptHook>(Platform::kHookPointerDown | Platform::kHookPointerClick);
   for (auto& e : world.GetScene().Entities()) {
     if (!e->ActiveInHierarchy() || e->IsDestroyRequested() || !e->GetComponent<Platform::RectTransform>()) continue;
+    // A player who quits ends the session; machine play goes on.
+    if (e->Name().find("Quit") != std::string::npos) continue;
     for (auto& c : e->Components()) {
       auto* s = dynamic_cast<Platform::Script*>(c.get());
       if (s && s->Overrides(pointer)) {

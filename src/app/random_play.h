@@ -26,7 +26,8 @@ class RandomPlay final : public PlaySegment {
   void Release(Platform::InputFrame& out) override;
 
   // Screen points (pixels, origin bottom-left) of what reacts to a press right now: the
-  // centres of live UI elements whose scripts take pointer events, and the ad's close button.
+  // centres of live UI elements whose scripts take pointer events (but no "Quit" button), and
+  // the ad's close button.
   static std::vector<Platform::Vec2> PressTargets(Platform::World& world);
 
  private:
