@@ -1,6 +1,5 @@
 #include "app/random_play.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/advertising/advertising_system.h"

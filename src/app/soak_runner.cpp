@@ -1,6 +1,7 @@
 #include "app/soak_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
