@@ -7,6 +7,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/script.h"
 #include "platform/core/world.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 
 namespace App {
@@ -73,6 +74,9 @@ void RandomPlay::NewIntent(World& world) {
     const float width = static_cast<float>(world.GetDevice().ScreenWidth());
     const float height = static_cast<float>(world.GetDevice().ScreenHeight());
     thumbBase_ = {Uniform(0.05f, 0.3f) * width, Uniform(0.1f, 0.4f) * height};
+    // Mostly on the on-screen joystick, where a thumb walks; now and then anywhere on the left.
+    if (auto* stick = world.GetScene().FindFirst<Platform::Joystick>(); stick && Chance(0.8))
+      thumbBase_ = Centre(stick->GetEntity()) + Vec2{Uniform(-10, 10), Uniform(-10, 10)};
     lookAt_ = {Uniform(0.6f, 0.9f) * width, Uniform(0.3f, 0.7f) * height};
   }
 }
