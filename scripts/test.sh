@@ -19,6 +19,8 @@ bash "$root/scripts/build.sh" "$root/build/test" RelWithDebInfo
 python3 -m unittest discover -s "$root/tests/tools" -p "*_test.py"
 python3 "$root/tools/make_level.py" --check
 (cd "$root/build/test" && ctest --output-on-failure -j "$jobs")
+# Every scene holds what the game takes for granted.
+"$root/build/test/house-escape-level" validate "$root"/assets/scenes/*.json
 
 bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

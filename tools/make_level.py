@@ -180,10 +180,11 @@ ITEMS = {
     "big": (["Saw", "Crowbar"],
             [(-9.0, 0.05, -2.0), (2.6, 0.05, -7.2), (9.3, 0.05, -1.0), (-2.6, 0.05, 7.2), (5.2, 0.05, 2.0)]),
     "small": (["PadLockKey", "Code", "Remote", "Screwdriver", "Safe Lock Key"],
-              [(-8.6, 0.65, -6.0), (-6.0, 0.85, 5.5), (8.6, 0.85, 6.2), (-9.6, 0.95, 3.0), (8.9, 0.95, -7.2),
+              [(-8.6, 0.65, -6.0), (-6.0, 0.85, 5.5), (8.6, 0.85, 6.2), (-9.6, 0.95, 3.0), (8.1, 0.95, -7.25),
                (0.5, 0.85, 6.8), (-1.5, 0.05, -1.2), (2.0, 0.05, 3.0)]),
+    # On top of the cabinets, not inside their bodies: an item cloned into a solid is pushed out.
     "inside": (["lever", "Battery", "Display", "Keypad", "Wire", "Bomb Code"],
-               [(-4.4, 0.3, 7.45), (-4.4, 0.68, 7.45), (5.0, 0.3, 7.45), (5.0, 0.68, 7.45), (-7.5, 0.05, -1.0),
+               [(-4.7, 0.95, 7.55), (-4.1, 0.95, 7.55), (4.7, 0.95, 7.55), (5.3, 0.95, 7.55), (-7.5, 0.05, -1.0),
                 (1.0, 0.05, -6.0), (7.5, 0.05, 5.0), (-5.0, 0.05, 2.0), (4.2, 0.05, -6.8)]),
     "shotgun": (["Shotgun"], [(-5.2, 0.05, 7.0), (9.0, 0.05, 3.0), (-2.0, 0.05, -7.0)]),
 }
@@ -208,7 +209,10 @@ def item_templates():
                 {"type": "Rigidbody", "fields": {"mass": 0.6, "collisionDetection": 1}},
             ]}, {
             "id": 2, "name": "Model", "parent": 1, "position": [0, size[1] / 2, 0], "scale": list(size),
-            "components": [renderer("Box", material)]}]}
+            "components": [renderer("Box", material)]}, {
+            # The glint that shows where an item lies.
+            "id": 3, "name": "Marker", "parent": 1, "position": [0, size[1] / 2, 0],
+            "components": [{"type": "ParticleSystem", "fields": {"emitterFile": "item_marker"}}]}]}
         out[os.path.join("assets", "templates", name + ".json")] = json.dumps(doc, indent=1) + "\n"
     return out
 
@@ -364,6 +368,13 @@ def build_ui():
         if e["id"] == knob:
             e["parent"] = stick
     ui["joystick"] = stick
+    # The touch scheme's action and unlock keys: the input state finds them when it is created.
+    ent("Hot Key", parent=main, layer="UI", comps=[
+        rect((1, 0), (1, 0), pos=(-130, 170), size=(110, 110)), image((1, 1, 1, 0.3), "circle", raycast=True),
+        {"type": "Hot_Key"}])
+    ent("Unlock Key", parent=main, layer="UI", comps=[
+        rect((1, 0), (1, 0), pos=(-260, 110), size=(110, 110)), image((1, 1, 1, 0.3), "circle", raycast=True),
+        {"type": "Unlock_Key"}])
     ui["message"] = ent("Message Text", parent=main, layer="UI", comps=[
         rect((0.5, 0), (0.5, 0), pos=(0, 120), size=(900, 40)), label("", 24)])
     # The intro: black cover and the day text.

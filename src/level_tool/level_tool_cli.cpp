@@ -5,6 +5,7 @@
 #include "game/game_types.h"
 #include "level_tool/atomic_file.h"
 #include "level_tool/level_file.h"
+#include "level_tool/level_validator.h"
 #include "level_tool/preparation_registry.h"
 #include "platform/core/world.h"
 
@@ -87,12 +88,79 @@ int Prepare(const PrepareArgs& a, std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
+struct ValidateArgs {
+  std::vector<std::string> files;
+  std::string assetsDir;
+};
+
+bool ParseValidate(const std::vector<std::string>& args, ValidateArgs& out, std::string& error) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--assets") {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out.assetsDir = args[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      out.files.push_back(a);
+    }
+  }
+  if (out.files.empty()) error = "validate needs a FILE";
+  return error.empty();
+}
+
+// The level is the scene the game manager runs in; other scenes get the checks of the classes
+// they hold.
+bool IsLevel(const Platform::Scene& scene) {
+  if (scene.Name() == "01_Level") return true;
+  for (auto& e : scene.Entities())
+    for (auto& c : e->Components())
+      if (c->TypeName() == "GameManager") return true;
+  return false;
+}
+
+int Validate(const ValidateArgs& a, std::ostream& out, std::ostream& err) {
+  Com::Vostrane::RegisterGameTypes();
+  int failed = 0;
+  for (const std::string& file : a.files) {
+    Platform::WorldOptions options;
+    options.assetsDir = a.assetsDir;
+    Platform::World world(options);
+    std::string error;
+    auto level = LevelFile::Open(world, file, error);
+    if (!level) {
+      // The loader's message already names the file, the entity and the field.
+      out << error << "\n";
+      ++failed;
+      continue;
+    }
+    std::vector<std::string> notes;
+    auto faults = LevelValidator::Check(level->GetScene(), IsLevel(level->GetScene()), notes);
+    for (const LevelFault& f : faults) out << LevelValidator::Format(file, f) << "\n";
+    for (const std::string& n : notes) err << file << ": " << n << "\n";
+    if (faults.empty()) {
+      out << file << ": ok\n";
+    } else {
+      out << file << ": " << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+      ++failed;
+    }
+  }
+  return failed ? kFailed : kOk;
+}
+
 }  // namespace
 
 std::string UsageText() {
   return "usage: house-escape-level prepare FILE --run CLASS.OPERATION [--run ...] [--assets DIR]\n"
          "  Loads the scene FILE without running it, runs each preparation operation on it and writes\n"
-         "  it back in place (the old file is kept as FILE.bak).\n";
+         "  it back in place (the old file is kept as FILE.bak).\n"
+         "       house-escape-level validate FILE [FILE...] [--assets DIR]\n"
+         "  Checks each scene for what the game takes for granted and never checks while playing;\n"
+         "  one line per fault (file, entity, field, what is wrong), exit status 1 when there is one.\n";
 }
 
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -108,6 +176,15 @@ int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::o
       return kUsage;
     }
     return Prepare(a, out, err);
+  }
+  if (args[0] == "validate") {
+    ValidateArgs a;
+    std::string error;
+    if (!ParseValidate(args, a, error)) {
+      err << "house-escape-level: " << error << "\n" << UsageText();
+      return kUsage;
+    }
+    return Validate(a, out, err);
   }
   err << "house-escape-level: unknown command \"" << args[0] << "\"\n" << UsageText();
   return kUsage;

@@ -1,6 +1,7 @@
 // The command line of house-escape-level:
 //   house-escape-level prepare FILE --run CLASS.OPERATION [--run ...] [--assets DIR]
-// Exit status: 0 done (or nothing to change), 1 the file or the operation failed, 2 bad usage
+//   house-escape-level validate FILE [FILE...] [--assets DIR]
+// Exit status: 0 done (or nothing to change, or no fault), 1 the file, the operation or a check failed, 2 bad usage
 // or an unknown operation (the known ones are listed).
 #pragma once
 

@@ -118,7 +118,8 @@ TEST_F(LevelToolTest, RefusesWhatItCannotDoAndLeavesTheFileAlone) {
     const char* says;
   } cases[] = {
       {"unknown operation", "prepare " + file + " --run Main_Door_Controller.Get_Doors", 2,
-       "known operations:\n  Main_Door_Controller.Get_Chains"},
+       "known operations:\n  Get_Doors.Doors\n  Light_Setup.Get_Lights\n  Main_Door_Controller.Get_Chains\n"
+       "  Mesh_Collider_Fixing.Fixed_Mesh\n  Mesh_Collider_Fixing.Remove_Mesh\n"},
       {"unknown operation before a known one",
        "prepare " + file + " --run Nope.Nothing --run Main_Door_Controller.Get_Chains", 2, "unknown operation \"Nope.Nothing\""},
       {"no operation", "prepare " + file, 2, "--run"},

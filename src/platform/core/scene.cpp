@@ -105,6 +105,23 @@ void Scene::Destroy(Component* component) {
   pendingComponentDestroys_.push_back(Ref<Component>(component));
 }
 
+void Scene::DestroyImmediate(Component* component) {
+  if (!component || !component->IsAlive()) return;
+  Component* c = component;
+  c->destroyRequested_ = true;
+  if (auto* s = dynamic_cast<Script*>(c)) s->StopAllSequences();
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+  if (c->awake_) c->OnDestroy();
+  c->MarkDead();
+  scripts_.erase(std::remove(scripts_.begin(), scripts_.end(), c), scripts_.end());
+  auto& comps = c->entity_->components_;
+  comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const std::unique_ptr<Component>& o) { return o.get() == c; }),
+              comps.end());
+}
+
 const std::string& Scene::SettingsSection(const std::string& section) const {
   static const std::string empty;
   auto it = settings_.find(section);

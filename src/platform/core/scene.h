@@ -36,6 +36,9 @@ class Scene {
   // Deferred to the end of the frame; the entity's children go with it.
   void Destroy(Entity* entity);
   void Destroy(Component* component);
+  // Within the call, not at the end of the frame (level preparation works on scenes that never
+  // run a frame). Never call it on a component whose own code is running.
+  void DestroyImmediate(Component* component);
 
   // Lookups among entities active in the hierarchy, in creation order.
   template <class T>
