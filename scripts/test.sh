@@ -27,3 +27,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
+
+# Proof of play, in slices (the full runs are in docs/replays.md and docs/soak.md): recorded
+# random games replay to byte-identical dumps; a minute of soak on the sanitizer build; the
+# game killed while it saves its settings; the disk under the settings filled (skipped, with a
+# message, where a tmpfs cannot be mounted).
+python3 "$root/tools/replay_check.py" --runs 10 --game "$root/build/test/house-escape"
+python3 "$root/tools/soak.py" --game "$root/build/asan/house-escape" --frames 100000 --round 6000
+python3 "$root/tools/settings_kill.py" --count 50 --game "$root/build/test/house-escape"
+python3 "$root/tools/disk_full.py" --count 50 --game "$root/build/test/house-escape"
