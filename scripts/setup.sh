@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libbullet-dev librecast-dev libglm-dev libepoxy-dev libegl-dev libgl-dev
   nlohmann-json3-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()

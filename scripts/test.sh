@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the includes and runs the tools' tests, then builds everything twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), checks that the committed level is what
-# tools/make_level.py makes, and runs every test in both builds; then short slices of the
-# replay, soak and settings-fault checks (tools/replay_check.py, soak.py, settings_kill.py,
-# disk_full.py).
+# tools/make_level.py makes, runs every test in both builds and fuzzes the file readers briefly;
+# then short slices of the replay, soak and settings-fault checks (tools/replay_check.py,
+# soak.py, settings_kill.py, disk_full.py).
 # JOBS sets the parallelism of builds and test runs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,11 +22,15 @@ python3 "$root/tools/make_level.py" --check
 # Every scene holds what the game takes for granted.
 "$root/build/test/house-escape-level" validate "$root"/assets/scenes/*.json
 
-bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON
+# -O1: the sanitizers stay exact, and whole games under them fit the per-test timeout.
+bash "$root/scripts/build.sh" "$root/build/asan" Debug -DHX_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
+
+# The file readers under libFuzzer, about a minute in all; any crash or sanitizer report fails.
+bash "$root/scripts/fuzz.sh" 12
 
 # Proof of play, in slices (the full runs are in docs/replays.md and docs/soak.md): recorded
 # random games replay to byte-identical dumps; a minute of soak on the sanitizer build; the

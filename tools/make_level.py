@@ -242,9 +242,6 @@ def cast(house, doors):
                                         "Crouch_Bob_Amount": 0.02, "Run_Bob_Speed": 14, "Run_Bob_Amount": 0.07,
                                         "s_Attack_Clip": "axe_hit"}},
         {"type": "AudioSource", "fields": {"clip": "footsteps_loop", "loop": True, "volume": 0.55}},
-        # Until the interaction controller exists, the action key works doors and drawers.
-        {"type": "Debug_Door_Toggle", "fields": {"Reach": 2.5, "l_Interactable": ["Default", "Door", "Interactable",
-                                                                                  "Wall", "Ground", "Item"]}},
     ])
     camera = ent("Main Camera", (0, 1.7, 0), parent=player, tag="MainCamera", comps=[
         {"type": "Camera", "fields": {"fieldOfView": 65, "nearClip": 0.05, "farClip": 40,
@@ -555,6 +552,8 @@ def generate(content_dir):
     for _, add_content in content_modules(content_dir):
         add_content(level)
     files = item_templates()
+    for _, edit_templates in content_modules(content_dir, "edit_templates"):
+        edit_templates(files)
     text = level_text()
     for _, prepare_text in content_modules(content_dir, "prepare_text"):
         text = prepare_text(text)

@@ -1,5 +1,9 @@
 #include "app/app_options.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,11 +13,60 @@ namespace App {
 
 namespace {
 
-bool ToInt(const std::string& s, long long& out) {
+// Plain decimal digits (a leading '-' where `negative` allows), nothing before or after, and no
+// overflow: strtoll alone skips spaces and clamps silently.
+bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
+  size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == start) return false;
+  for (size_t i = start; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  errno = 0;
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return errno == 0 && out >= lo && out <= hi;
+}
+
+bool ToUnsigned(const std::string& s, uint64_t& out) {
   if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == '\0';
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  out = std::strtoull(s.c_str(), nullptr, 10);
+  return errno == 0;
+}
+
+// "WxH" with both inside the renderer's range and nothing after.
+bool ToSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!ToInt(s.substr(0, x), kMinWindowSize, kMaxWindowSize, a) ||
+      !ToInt(s.substr(x + 1), kMinWindowSize, kMaxWindowSize, b))
+    return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+// User text in a message, kept to one line: control bytes shown as \xNN, long text cut.
+std::string Shown(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 200)) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (s.size() > 200) out += "...";
+  return out;
+}
+
+// A folder, FIFO or device where a file is wanted; a missing file is reported where it is read.
+bool ExistsButNotAFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -46,6 +99,8 @@ std::string UsageText() {
          "  --memory-mb N         pretend the device has N megabytes\n"
          "  --safe-area X,Y,W,H   pretend the screen's safe area is this rectangle\n"
          "  --size WxH            window size (default 1280x720)\n"
+         "  --quality NAME        graphics quality for this run (\"Very Low\" ... \"Ultra\"); not stored\n"
+         "  --pass-times          windowed: wait for each render pass and print its average time\n"
          "  --render-sounds DIR   write every sound clip as WAV and exit\n";
 }
 
@@ -53,7 +108,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& dst) {
-      if (i + 1 >= argc) {
+      // "--scene --headless" forgot the name; the next option is not it.
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
         error = a + " needs a value";
         return false;
       }
@@ -66,14 +122,20 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!ToInt(v, n) || n < 0) return error = "--frames needs a number of frames", false;
+      if (!ToInt(v, 0, kMaxFrames, n))
+        return error = "--frames needs a number of frames from 0 to " + std::to_string(kMaxFrames) + ", not \"" + Shown(v) + "\"", false;
       o.frames = n;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
+      if (o.scene.find('/') != std::string::npos || o.scene.find('\\') != std::string::npos ||
+          o.scene.find("..") != std::string::npos)
+        return error = "--scene takes a scene name (as in assets/scenes/NAME.json), not a path: \"" + Shown(o.scene) + "\"", false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!ToInt(v, n)) return error = "--seed needs an integer", false;
-      o.seed = static_cast<uint64_t>(n);
+      uint64_t seed = 0;
+      if (!ToUnsigned(v, seed))
+        return error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + Shown(v) + "\"", false;
+      o.seed = seed;
     } else if (a == "--mode") {
       if (!value(o.mode)) return false;
       if (o.mode != "Practice" && o.mode != "Easy" && o.mode != "Hard")
@@ -94,19 +156,24 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(o.recordFile)) return false;
     } else if (a == "--replay") {
       if (!value(o.replayFile)) return false;
+      if (ExistsButNotAFile(o.replayFile))
+        return error = "--replay needs a file, not the folder or device \"" + Shown(o.replayFile) + "\"", false;
     } else if (a == "--render-sounds") {
       if (!value(o.renderSoundsDir)) return false;
     } else if (a == "--random-input") {
       if (!value(v)) return false;
-      if (!ToInt(v, n)) return error = "--random-input needs an integer seed", false;
-      o.randomInput = static_cast<uint64_t>(n);
+      uint64_t seed = 0;
+      if (!ToUnsigned(v, seed))
+        return error = "--random-input needs a whole number from 0 to 18446744073709551615, not \"" + Shown(v) + "\"", false;
+      o.randomInput = seed;
     } else if (a == "--settings-stress") {
       o.settingsStress = true;
     } else if (a == "--soak") {
       o.soak = true;
     } else if (a == "--soak-round") {
       if (!value(v)) return false;
-      if (!ToInt(v, n) || n < 600) return error = "--soak-round needs a number of frames (600 or more)", false;
+      if (!ToInt(v, 600, kMaxFrames, n))
+        return error = "--soak-round needs a number of frames from 600, not \"" + Shown(v) + "\"", false;
       o.soakRound = n;
     } else if (a == "--soak-script") {
       if (!value(v)) return false;
@@ -129,21 +196,28 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.adLoadSeconds = static_cast<float>(s);
     } else if (a == "--memory-mb") {
       if (!value(v)) return false;
-      if (!ToInt(v, n) || n <= 0) return error = "--memory-mb needs a positive number", false;
+      if (!ToInt(v, 1, kMaxMemoryMb, n))
+        return error = "--memory-mb needs a number of megabytes from 1 to " + std::to_string(kMaxMemoryMb) + ", not \"" + Shown(v) + "\"", false;
       o.memoryMb = static_cast<int>(n);
     } else if (a == "--safe-area") {
       if (!value(o.safeArea)) return false;
     } else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;
-      if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64)
-        return error = "--size needs WIDTHxHEIGHT", false;
+      if (!ToSize(v, w, h))
+        return error = "--size needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSize) + " to " +
+                       std::to_string(kMaxWindowSize) + ", not \"" + Shown(v) + "\"", false;
       o.width = w;
       o.height = h;
+    } else if (a == "--quality") {
+      if (!value(o.quality)) return false;
+      if (o.quality.empty()) return error = "--quality needs a level name", false;
+    } else if (a == "--pass-times") {
+      o.passTimes = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
-      error = "unknown option " + a;
+      error = "unknown option " + Shown(a);
       return false;
     }
   }

@@ -8,6 +8,13 @@
 
 namespace App {
 
+// Window and screenshot sizes the renderer is asked to make.
+inline constexpr int kMinWindowSize = 64;
+inline constexpr int kMaxWindowSize = 8192;
+// About a year at 60 frames a second; also the longest input script.
+inline constexpr long long kMaxFrames = 2147483647;
+inline constexpr long long kMaxMemoryMb = 1 << 20;
+
 struct AppOptions {
   bool headless = false;
   long long frames = -1;  // -1: run until quit
@@ -25,6 +32,8 @@ struct AppOptions {
   std::string ads = "house";  // house|none|flaky|slow
   float adLoadSeconds = 1.0f;
   std::string safeArea;
+  std::string quality;     // a quality level's name; empty: the stored or measured one
+  bool passTimes = false;
   int memoryMb = -1;
   int width = 1280;
   int height = 720;
@@ -41,7 +50,7 @@ struct AppOptions {
   std::vector<std::string> unknown;
 };
 
-// Parses argv; on a bad option returns false with `error` set.
+// Parses argv; on a bad option returns false with `error` set to one line.
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
 std::string UsageText();
 

@@ -7,6 +7,8 @@
 
 #include "game/enemy/ai_base_class.h"
 #include "game/game_flow/game_manager.h"
+#include "game/interaction/call_methods.h"
+#include "game/interaction/read_ray.h"
 #include "game/player/movement.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
@@ -85,6 +87,14 @@ std::string GameReport(Platform::World& world) {
   auto* mv = scene.FindFirst<Com::Vostrane::Player::Movement>();
   r["player"] = mv ? Position(mv->GetEntity()) : null;
   r["isMove"] = mv ? Bool(mv->isMove) : null;
+  // What the player holds (as the controller last read it), what the look ray rests on, and the
+  // shells in the shotgun.
+  auto* hands = scene.FindFirst<Com::Vostrane::Player::Call_Methods>();
+  r["held"] = hands ? String(hands->_HAND_OBJECT_NAME) : null;
+  r["shells"] = hands ? std::to_string(hands->_Shotgun_Ammo) : null;
+  auto* look = scene.FindFirst<Com::Vostrane::Player::Read_Ray>();
+  Platform::Entity* looked = look ? look->Read_Hited() : nullptr;
+  r["lookingAt"] = looked ? String(looked->Name()) : null;
   // The enemy may be switched off (Practice): look at every entity, active or not.
   Com::Vostrane::EnemySetup::AI_BASE_CLASS* ai = nullptr;
   for (auto& e : scene.Entities())

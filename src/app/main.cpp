@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
+#include "app/quality_choice.h"
 #include "app/settings_stress.h"
 #include "app/soak_runner.h"
 #include "app/windowed_runner.h"
@@ -15,6 +16,8 @@
 #include "platform/audio/sound_export.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
+#include "platform/audio/audio_clip_library.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/world.h"
 #include "platform/device/network.h"
 #include "platform/device/safe_area_option.h"
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
   App::AppOptions opt;
   std::string error;
   if (!App::ParseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "house-escape: %s\n%s", error.c_str(), App::UsageText().c_str());
+    std::fprintf(stderr, "house-escape: %s (--help lists the options)\n", error.c_str());
     return 2;
   }
   if (opt.help) {
@@ -97,12 +100,30 @@ int main(int argc, char** argv) {
   }
   Platform::World world(wo);
   if (!opt.mode.empty()) world.Settings().SetString("GameMod", opt.mode);
+  bool qualityChosen = false;
+  if (!App::QualityChoice::ApplyAtStart(opt.quality, world.Settings(), world.GetDevice(), qualityChosen, error)) {
+    std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+    return 2;
+  }
 
   Platform::AdProviderKind ads = Platform::AdProviderKind::House;
   Platform::AdProvider::Parse(opt.ads, ads);
   Platform::AdvertisingSystem::Of(world).SetProvider(Platform::AdProvider(ads, opt.adLoadSeconds));
 
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
+  // Broken input axes or sound files are faults of the game's data: refuse to start on them.
+  if (!input.AxesError().empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: %s\n", input.AxesError().c_str());
+    return 1;
+  }
+  const Platform::AudioClipLibrary& clips = world.GetOrAddSystem<Platform::AudioSystem>().Clips();
+  if (const auto& soundErrors = clips.Errors(); !soundErrors.empty()) {
+    std::fprintf(stderr, "house-escape: cannot start: sounds: %s\n", soundErrors.front().c_str());
+    return 1;
+  }
+  // Every clip made ahead on a worker: the first scream must not stall its frame. (Tests make
+  // many short-lived worlds and synthesize on first use instead.)
+  clips.Preload();
   input.SetMobile(opt.mobile);
   if (opt.mobile) world.GetOrAddSystem<App::MobileBuildSwitch>();
   if (opt.guides) world.GetOrAddSystem<Platform::RenderSystem>().SetGuidesVisible(true);
@@ -149,7 +170,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world);
+  int rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
   if (rc == 0 && opt.headless && !opt.screenshotFile.empty() &&
       !App::WriteHeadlessScreenshot(world, opt.screenshotFile, error)) {
     std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());

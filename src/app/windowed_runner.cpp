@@ -1,5 +1,6 @@
 #include "app/windowed_runner.h"
 
+#include "app/quality_choice.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ constexpr int kDefaultFrameRate = 60;
 
 }  // namespace
 
-int RunWindowed(const AppOptions& o, Platform::World& world) {
+int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) {
   std::string error;
   auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
   if (!window) {
@@ -39,12 +40,32 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     return 1;
   }
   renderer.SetPresentToWindow(true);
+  if (probeQuality) {
+    const auto probeStart = Clock::now();
+    const int level = QualityChoice::Probe([&](int lvl) {
+      world.GetDevice().SetQualityLevel(lvl, true);
+      const auto t0 = Clock::now();
+      renderer.RenderFrame();
+      renderer.Finish();
+      return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    });
+    world.GetDevice().SetQualityLevel(level, true);
+    QualityChoice::Remember(world.Settings(), level);
+    std::printf("quality probe: \"%s\" in %.0f ms (stored as %s)\n", world.GetDevice().Quality().name.c_str(),
+                std::chrono::duration<double, std::milli>(Clock::now() - probeStart).count(), QualityChoice::kKey);
+  }
+  renderer.SetPassTiming(o.passTimes);
+  double passMs[4] = {0, 0, 0, 0};
+  int lastLevel = world.GetDevice().QualityLevelIndex();
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
   window->SetVsync(false);
 
   const long long frames = o.frames;
   long long done = 0;
+  // The scene may be drawn straight into the window: the shot is read before the swap.
+  int shotResult = -1;  // -1 not taken, 0 failed, 1 written
+  std::string shotError;
   double workSeconds = 0;
   const auto start = Clock::now();
   auto last = start;
@@ -56,8 +77,22 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
     if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
     world.Step(dt);
+    if (!o.screenshotFile.empty() && frames >= 0 && done + 1 == frames)
+      shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
     window->Swap();
     ++done;
+    if (o.passTimes)
+      if (const Platform::RenderStats* s = renderer.Stats()) {
+        passMs[0] += s->shadowMs;
+        passMs[1] += s->sceneMs;
+        passMs[2] += s->compositeMs;
+        passMs[3] += s->uiMs;
+      }
+    // The player picked another level: it is the one to start with next time.
+    if (world.GetDevice().QualityLevelIndex() != lastLevel) {
+      lastLevel = world.GetDevice().QualityLevelIndex();
+      QualityChoice::Remember(world.Settings(), lastLevel);
+    }
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
 
@@ -80,9 +115,14 @@ int RunWindowed(const AppOptions& o, Platform::World& world) {
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
               stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
+  if (o.passTimes && done > 0)
+    std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
+                passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
   int rc = 0;
   if (!o.screenshotFile.empty()) {
-    if (renderer.WriteScreenshot(o.screenshotFile, error)) {
+    if (shotResult < 0) shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
+    error = shotError;
+    if (shotResult == 1) {
       std::printf("screenshot: %s\n", o.screenshotFile.c_str());
     } else {
       std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());

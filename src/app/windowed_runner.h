@@ -13,7 +13,8 @@ class World;
 namespace App {
 
 // Opens the window, runs until quit or --frames, writes --screenshot. Returns the exit code.
-int RunWindowed(const AppOptions& options, Platform::World& world);
+// With `probeQuality` it first measures the machine and stores the quality it picks.
+int RunWindowed(const AppOptions& options, Platform::World& world, bool probeQuality = false);
 
 // Draws the world's current scene once without a window and writes it as a PNG.
 bool WriteHeadlessScreenshot(Platform::World& world, const std::string& path, std::string& error);

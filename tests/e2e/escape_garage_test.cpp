@@ -7,6 +7,7 @@
 #include "escape_driver.h"
 #include "game/escape/csgo_escape.h"
 #include "game/escape/garage_shutter.h"
+#include "game/interaction/left_hand.h"
 #include "platform/animation/timeline_player.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -55,15 +56,15 @@ TEST(EscapeGarage, BombAssembledArmedSetOnTheShutterThenThePlayerLeavesThroughTh
   d.Idle(2);
   ASSERT_EQ(bomb->GetEntity().Tag(), "Pick_Up");
 
-  // Carried in the view, as the hand holds an item, to the shutter.
-  Platform::Entity& camera = Platform::Camera::Main(d.World())->GetEntity();
-  bomb->GetEntity().SetParent(&camera, false);
-  bomb->GetEntity().GetTransform().SetLocalPosition({0.25f, -0.3f, 0.5f});
+  // Carried in the player's hand to the shutter.
+  auto* hand = d.Scene().FindFirst<Com::Vostrane::Player::Left_Hand>();
+  ASSERT_NE(hand, nullptr);
+  hand->Set_Object_In_Hand(&bomb->GetEntity());
   ASSERT_TRUE(d.Walk(kToTheShutter));
   shutter->isBomb_Set = true;
   d.Idle(2);
   ASSERT_TRUE(shutter->is_Set);
-  EXPECT_EQ(bomb->GetEntity().Parent(), nullptr);
+  EXPECT_TRUE(hand->GetEntity().GetTransform().Children().empty());
   EXPECT_EQ(bomb->GetEntity().Tag(), "Untagged");
   EXPECT_LT(Platform::Distance(bomb->GetTransform().Position(), shutter->_Bomb_Position), 1e-3f);
 

@@ -155,6 +155,8 @@ TEST_F(LevelValidatorTest, EachKindOfFaultIsReportedOnItsOwnLineWithItsPlace) {
        "entity 22 (Spawn 3), position: cannot be reached from the player's start"},
       {"item without a rigid body", [](Json& d) { RemoveComponent(d, 26, "Rigidbody"); },
        "entity 26 (Loose Key), Rigidbody: not present"},
+      {"item without its hand script", [](Json& d) { RemoveComponent(d, 26, "Controll_Object"); },
+       "entity 26 (Loose Key), Controll_Object: not present"},
       {"item without marker particles", [](Json& d) { RemoveEntity(d, 27); },
        "entity 26 (Loose Key), ParticleSystem: not present"},
       {"rain without thunder", [](Json& d) { FieldsOf(d, 25, "WeatherSetting")["_Thundar_Sound_Effect"] = Json::array(); },

@@ -1,6 +1,8 @@
 #include "game/escape/garage_shutter.h"
 
 #include "game/escape/csgo_escape.h"
+#include "game/shared/hand_state.h"
+#include "game/shared/hands_on.h"
 #include "platform/animation/timeline_player.h"
 #include "platform/core/entity.h"
 #include "platform/core/scene.h"
@@ -38,6 +40,7 @@ void Garage_Shutter::Awake() {
   if (_Normal_Shutter) _Normal_Shutter->SetActive(true);
   if (_Broken_Shutter) _Broken_Shutter->SetActive(false);
   c_Director = GetEntity().GetComponent<Platform::TimelinePlayer>();
+  call_Methods = GetScene().FindFirst<Hands_On>();
 }
 
 void Garage_Shutter::Update() {
@@ -55,8 +58,11 @@ void Garage_Shutter::Update() {
 
 void Garage_Shutter::Set_Bomb() {
   Platform::Entity& bomb = _CSGO_Bomb->GetEntity();
-  // The bomb leaves whatever carries it (the player's hand) before it is put in place.
-  if (bomb.Parent()) bomb.SetParent(nullptr, true);
+  // The bomb leaves the player's hand before it is put in place.
+  if (!call_Methods) call_Methods = GetScene().FindFirst<Hands_On>();
+  if (call_Methods) {
+    if (Hand_State* hand = call_Methods->Hand(); hand && !hand->isHand_Empty) hand->Drop_Object();
+  }
   bomb.GetTransform().SetPositionAndRotation(_Bomb_Position, _Bomb_Rotation);
   bomb.SetTag(kUntagged);
   if (auto* rb = bomb.GetComponent<Platform::Rigidbody>()) {

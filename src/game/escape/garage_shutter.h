@@ -19,6 +19,7 @@ class TimelinePlayer;
 namespace Com::Vostrane::Player {
 
 class CSGO_Escape;
+class Hands_On;
 
 class Garage_Shutter : public Platform::Script {
  public:
@@ -41,6 +42,8 @@ class Garage_Shutter : public Platform::Script {
   Platform::Vec3 _Box_Size;
   Platform::LayerMask _Player_Layer;
   Platform::Ref<Platform::TimelinePlayer> c_Director;
+  // The interaction controller, the way to the player's hand.
+  Platform::Ref<Hands_On> call_Methods;
 
   void Fields(Platform::FieldVisitor& v) override;
   void Awake() override;

@@ -2,7 +2,6 @@
 
 #include "game/house/cabinet_controller.h"
 #include "game/house/controll_post_process.h"
-#include "game/house/debug_door_toggle.h"
 #include "game/house/door.h"
 #include "game/house/get_doors.h"
 #include "game/house/handy_object.h"
@@ -17,7 +16,6 @@ namespace Com::Vostrane {
 void RegisterHouseTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Environmet::Door>("Door");
   registry.RegisterComponent<Environmet::Cabinet_Controller>("Cabinet_Controller");
-  registry.RegisterComponent<Environmet::Debug_Door_Toggle>("Debug_Door_Toggle");
   registry.RegisterComponent<Environmet::WeatherSetting>("WeatherSetting");
   registry.RegisterComponent<Environmet::Rain_On_Glass>("Rain_On_Glass");
   registry.RegisterComponent<Tools::Get_Doors>("Get_Doors");

@@ -64,8 +64,10 @@ class Reader {
   }
 
   float Number(const Json& j, const std::string& where) const {
+    float f = 0;
     if (!j.is_number()) Fail(where, "expected a number");
-    return static_cast<float>(j.get<double>());
+    if (!JsonText::ToFloat(j, f)) Fail(where, "expected a number within float range (about 3.4e38)");
+    return f;
   }
   float NumberOr(const Json& obj, const char* key, const std::string& where, float def) const {
     auto it = obj.find(key);

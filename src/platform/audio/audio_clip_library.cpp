@@ -76,6 +76,33 @@ const AudioClipLibrary& AudioClipLibrary::Of(AssetDatabase& assets) {
   return assets.Store(dir, std::move(lib), files);
 }
 
+AudioClipLibrary::~AudioClipLibrary() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void AudioClipLibrary::Preload() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker_.joinable() || recipes_.empty()) return;
+  std::vector<std::string> names;
+  for (const auto& [name, _] : recipes_) names.push_back(name);
+  worker_ = std::thread([this, names = std::move(names)] {
+    for (const auto& name : names) {
+      if (stop_) return;
+      Get(name);
+    }
+  });
+}
+
+void AudioClipLibrary::WaitForPreload() const {
+  if (worker_.joinable()) worker_.join();
+}
+
+size_t AudioClipLibrary::ReadyCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clips_.size();
+}
+
 std::vector<std::string> AudioClipLibrary::Names() const {
   std::vector<std::string> out;
   for (const auto& [name, _] : recipes_) out.push_back(name);
@@ -87,7 +114,41 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
   return it == recipes_.end() ? std::string() : it->second;
 }
 
+namespace {
+
+struct RenderedClip {
+  std::vector<int16_t> pcm;
+  bool loop = false;
+};
+
+// Synthesis is a pure function of the recipe text, so its results are kept by that text for
+// the whole process: a world still owns its clips, but a test that makes hundreds of worlds
+// (or a level reload) does not synthesize the same rain twice. Never freed: a clip worker may
+// still run while statics are torn down at exit.
+std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, std::string& error) {
+  static auto* mutex = new std::mutex;
+  static auto* done = new std::map<std::string, std::shared_ptr<const RenderedClip>>;
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    if (auto it = done->find(recipe); it != done->end()) return it->second;
+  }
+  SynthOutput out;
+  if (!SoundSynth::Render(recipe, out, error)) return nullptr;
+  auto clip = std::make_shared<RenderedClip>();
+  clip->pcm.resize(out.samples.size());
+  for (size_t i = 0; i < clip->pcm.size(); ++i)
+    clip->pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
+  clip->loop = out.loop;
+  std::lock_guard<std::mutex> lock(*mutex);
+  return done->emplace(recipe, std::move(clip)).first->second;
+}
+
+}  // namespace
+
 const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Another thread making this clip: wait for it rather than make it twice.
+  made_.wait(lock, [&] { return busy_.count(name) == 0; });
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (failed_.count(name)) return nullptr;
   auto recipe = recipes_.find(name);
@@ -96,17 +157,20 @@ const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
     Log::Error("sounds: no clip named \"" + name + "\"");
     return nullptr;
   }
-  SynthOutput out;
+  busy_.insert(name);
+  const std::string text = recipe->second;
+  lock.unlock();
   std::string error;
-  if (!SoundSynth::Render(recipe->second, out, error)) {
+  std::shared_ptr<const RenderedClip> rendered = Rendered(text, error);
+  lock.lock();
+  busy_.erase(name);
+  made_.notify_all();
+  if (!rendered) {
     failed_[name] = true;
     Log::Error("sounds: clip \"" + name + "\": " + error);
     return nullptr;
   }
-  std::vector<int16_t> pcm(out.samples.size());
-  for (size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
-  auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, std::move(pcm), out.loop);
+  auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, rendered->pcm, rendered->loop);
   const AudioClip* raw = clip.get();
   clips_[name] = std::move(clip);
   return raw;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_text.h"
+#include "platform/core/load_error.h"
 
 namespace Platform {
 
@@ -42,8 +46,24 @@ class Noise {
 
 using Vars = std::map<std::string, double>;
 
+std::string FormatNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// Every recipe number is at most this big: sample offsets and seeds made from it stay exact.
+constexpr double kMaxMagnitude = 1e9;
+constexpr double kMaxLength = 120;  // seconds
+
+double Checked(double v, const char* what) {
+  if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude)
+    throw RecipeError(std::string(what) + ": expected a number from -1e9 to 1e9");
+  return v;
+}
+
 double Number(const Json& j, const Vars& vars, const char* what) {
-  if (j.is_number()) return j.get<double>();
+  if (j.is_number()) return Checked(j.get<double>(), what);
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     if (s.size() > 1 && s[0] == '$') {
@@ -59,7 +79,7 @@ double Number(const Json& j, const Vars& vars, const char* what) {
       }
       auto it = vars.find(name);
       if (it == vars.end()) throw RecipeError(std::string(what) + ": no variable \"" + name + "\"");
-      return it->second * scale;
+      return Checked(it->second * scale, what);
     }
   }
   throw RecipeError(std::string(what) + ": expected a number, got " + j.dump());
@@ -69,6 +89,14 @@ double Get(const Json& obj, const char* key, double fallback, const Vars& vars) 
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   return Number(*it, vars, key);
+}
+
+// A number within [lo, hi], checked before it becomes an integer or a length.
+double GetIn(const Json& obj, const char* key, double fallback, const Vars& vars, double lo, double hi) {
+  double v = Get(obj, key, fallback, vars);
+  if (!(v >= lo && v <= hi))
+    throw RecipeError(std::string(key) + ": expected a number from " + FormatNumber(lo) + " to " + FormatNumber(hi));
+  return v;
 }
 
 // A value over time: a constant, {"from", "to"} across the span, or [[t, v], ...] points.
@@ -246,14 +274,19 @@ struct SlowNoise {
 enum class Source { Sine, Triangle, Saw, Square, Pulse, White, Pink, Brown, Dust, Impulse, String };
 
 Source ParseSource(const std::string& s) {
-  static const std::map<std::string, Source> kNames = {
+  // A plain table: clips are made on a worker that may still run while statics are torn down.
+  struct Named {
+    const char* name;
+    Source source;
+  };
+  static constexpr Named kNames[] = {
       {"sine", Source::Sine},   {"triangle", Source::Triangle}, {"saw", Source::Saw},
       {"square", Source::Square}, {"pulse", Source::Pulse},     {"noise", Source::White},
       {"pink", Source::Pink},   {"brown", Source::Brown},       {"dust", Source::Dust},
       {"impulse", Source::Impulse}, {"string", Source::String}};
-  auto it = kNames.find(s);
-  if (it == kNames.end()) throw RecipeError("layer: unknown source \"" + s + "\"");
-  return it->second;
+  for (const Named& n : kNames)
+    if (s == n.name) return n.source;
+  throw RecipeError("layer: unknown source \"" + s + "\"");
 }
 
 double PolyBlep(double t, double dt) {
@@ -306,8 +339,8 @@ Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
   if (!j.is_object()) throw RecipeError("layers: each layer is an object");
   Layer l;
   l.source = ParseSource(j.value("source", "sine"));
-  l.start = Get(j, "start", 0, vars);
-  l.duration = Get(j, "duration", total - l.start, vars);
+  l.start = GetIn(j, "start", 0, vars, -kMaxLength, kMaxLength);
+  l.duration = GetIn(j, "duration", total - l.start, vars, -kMaxLength, 2 * kMaxLength);
   if (l.duration <= 0) throw RecipeError("layer: duration must be above 0");
   const char* freqKey = l.source == Source::Dust ? "density" : "freq";
   if (auto it = j.find(freqKey); it != j.end()) {
@@ -367,14 +400,14 @@ Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
     l.repeatInterval = Get(*it, "interval", 0, vars);
     if (l.repeatInterval <= 0) throw RecipeError("repeat: interval must be above 0");
     // 0 fills the clip (and a loop's crossfade tail) with repeats.
-    l.repeatCount = static_cast<int>(Get(*it, "count", 0, vars));
+    l.repeatCount = static_cast<int>(GetIn(*it, "count", 0, vars, 0, 10000));
     if (l.repeatCount <= 0) l.repeatCount = static_cast<int>(std::ceil((total - l.start) / l.repeatInterval));
     l.repeatCount = std::clamp(l.repeatCount, 1, 10000);
     l.repeatJitter = Get(*it, "jitter", 0, vars);
     l.repeatGainJitter = Get(*it, "gainJitter", 0, vars);
     l.repeatPitchJitter = Get(*it, "pitchJitter", 0, vars);
   }
-  l.seed = seed + static_cast<uint64_t>(Get(j, "seed", 0, vars)) * 7919;
+  l.seed = seed + static_cast<uint64_t>(GetIn(j, "seed", 0, vars, 0, kMaxMagnitude)) * 7919;
   return l;
 }
 
@@ -586,10 +619,10 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
     }
   }
   const double length = Get(r, "length", 0, vars);
-  if (!(length > 0) || length > 120) throw RecipeError("length: expected seconds in (0, 120]");
+  if (!(length > 0) || length > kMaxLength) throw RecipeError("length: expected seconds in (0, 120]");
   out.loop = r.value("loop", false);
   const double crossfade = out.loop ? std::min(Get(r, "crossfade", 0.1, vars), length / 3) : 0.0;
-  const uint64_t seed = static_cast<uint64_t>(Get(r, "seed", 1, vars));
+  const uint64_t seed = static_cast<uint64_t>(GetIn(r, "seed", 1, vars, 0, kMaxMagnitude));
   const double peakDb = Get(r, "peak", -1, vars);
   if (peakDb > 0) throw RecipeError("peak: must be 0 dBFS or below");
 
@@ -674,9 +707,11 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
 
 bool SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, std::string& error) {
   out = SynthOutput{};
-  Json r = Json::parse(recipeJson, nullptr, false);
-  if (r.is_discarded()) {
-    error = "not valid JSON";
+  Json r;
+  try {
+    r = JsonText::Parse(recipeJson, "recipe");
+  } catch (const LoadError& e) {
+    error = e.what();
     return false;
   }
   try {

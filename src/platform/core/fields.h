@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -124,6 +125,38 @@ class FieldVisitor {
   virtual void VisitCheck(const char* name, std::function<std::string()> check) {
     (void)name;
     (void)check;
+  }
+
+  // A value read for `name` is not acceptable; readers throw with the place, others ignore it.
+  virtual void Refuse(const char* /*name*/, const std::string& /*what*/) {}
+
+  // A named choice kept as its name: a name not in `allowed` is refused with the list.
+  //   v.Choice("area", area, {"walkable", "obstacle", "notWalkable"});
+  void Choice(const char* name, std::string& value, std::initializer_list<const char*> allowed) {
+    Visit(name, value);
+    std::string list;
+    for (const char* a : allowed) {
+      if (value == a) return;
+      list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+    }
+    Refuse(name, "unknown value \"" + value + "\" (expected one of " + list + ")");
+  }
+  // An enumeration stored by name: v.Choice("fillMethod", method_, {{"none", Fill::None}, ...}).
+  template <class E>
+  void Choice(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> names) {
+    std::string text;
+    for (const auto& [n, e] : names)
+      if (e == value) text = n;
+    Visit(name, text);
+    std::string list;
+    for (const auto& [n, e] : names) {
+      if (text == n) {
+        value = e;
+        return;
+      }
+      list += (list.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    }
+    Refuse(name, "unknown value \"" + text + "\" (expected one of " + list + ")");
   }
 
   template <class T>

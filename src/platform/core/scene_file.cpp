@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -26,6 +27,13 @@ namespace {
 
 std::map<AssetKind, std::function<bool(World&, const std::string&)>>& Checkers() {
   static std::map<AssetKind, std::function<bool(World&, const std::string&)>> c;
+  return c;
+}
+
+using SettingsCheck = std::function<bool(const std::string&, std::string&)>;
+std::map<std::string, SettingsCheck>& SettingsCheckers() {
+  // The sections the engine reads; the module that reads one adds its check.
+  static std::map<std::string, SettingsCheck> c = {{"navigation", nullptr}, {"render", nullptr}};
   return c;
 }
 
@@ -59,6 +67,11 @@ struct Place {
   int entityId = 0;
   std::string entityName;
   std::string owner;  // component or asset type
+  // The error for `field`, its message led by Describe(field).
+  LoadError Error(const std::string& field, const std::string& what) const {
+    std::string f = owner.empty() ? field : field.empty() ? owner : owner + "." + field;
+    return LoadError(Describe(field) + ": " + what, LoadPlace{file, 0, 0, entityId, f});
+  }
   std::string Describe(const std::string& field) const {
     std::string s = file;
     if (entityId) s += ", entity " + std::to_string(entityId) + (entityName.empty() ? "" : " (" + entityName + ")");
@@ -90,7 +103,13 @@ struct ReadContext {
   std::vector<PendingCheck> checks;
 };
 
-float ToFloat(double d) { return static_cast<float>(d); }
+constexpr int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+
+// Asset names are plain names inside their folder, never paths out of it.
+bool PlainName(const std::string& n) {
+  return n.find('/') == std::string::npos && n.find('\\') == std::string::npos && n.find("..") == std::string::npos;
+}
 
 class JsonReader final : public FieldVisitor {
  public:
@@ -113,19 +132,17 @@ class JsonReader final : public FieldVisitor {
   }
   void Visit(const char* name, int& v) override {
     if (const Json* j = Take(name)) {
-      if (j->is_number_integer() || j->is_number_unsigned()) {
-        v = j->get<int>();
-      } else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-        v = static_cast<int>(j->get<double>());
-      } else {
-        WrongType(name, "an integer", *j);
-      }
+      int64_t n = 0;
+      if (!j->is_number()) WrongType(name, "an integer", *j);
+      if (!JsonText::ToInt(*j, kIntMin, kIntMax, n))
+        Fail(Path(name), "expected " + JsonText::RangeText(kIntMin, kIntMax) + ", found " + j->dump());
+      v = static_cast<int>(n);
     }
   }
   void Visit(const char* name, float& v) override {
     if (const Json* j = Take(name)) {
       if (!j->is_number()) WrongType(name, "a number", *j);
-      v = ToFloat(j->get<double>());
+      v = Float(*j, Path(name));
     }
   }
   void Visit(const char* name, std::string& v) override {
@@ -154,8 +171,11 @@ class JsonReader final : public FieldVisitor {
   }
   void Visit(const char* name, LayerMask& v) override {
     if (const Json* j = Take(name)) {
-      if (j->is_number_integer() || j->is_number_unsigned()) {
-        v.bits = static_cast<uint32_t>(j->get<int64_t>());
+      if (j->is_number()) {
+        int64_t bits = 0;
+        if (!JsonText::ToInt(*j, 0, 0xffffffffLL, bits))
+          Fail(Path(name), "expected layer names or a mask, " + JsonText::RangeText(0, 0xffffffffLL) + ", found " + j->dump());
+        v.bits = static_cast<uint32_t>(bits);
       } else if (j->is_array()) {
         v.bits = 0;
         for (auto& n : *j) {
@@ -191,6 +211,7 @@ class JsonReader final : public FieldVisitor {
       }
       if (!j->is_string()) WrongType(name, std::string("a ") + AssetKindName(kind) + " name", *j);
       v = j->get<std::string>();
+      if (!PlainName(v)) Fail(Path(name), std::string("a ") + AssetKindName(kind) + " name cannot be a path: \"" + v + "\"");
       auto it = Checkers().find(kind);
       if (!v.empty() && it != Checkers().end() && !it->second(ctx_.world, v))
         Fail(Path(name), std::string("no ") + AssetKindName(kind) + " named \"" + v + "\"");
@@ -213,6 +234,11 @@ class JsonReader final : public FieldVisitor {
       }
       if (!j->is_object() || !j->contains("entity") || !(*j)["entity"].is_number_integer())
         WrongType(name, "{\"entity\": ID}", *j);
+      int64_t id = 0;
+      if (!JsonText::ToInt((*j)["entity"], 1, kIntMax, id))
+        Fail(Path(name), "an entity id is " + JsonText::RangeText(1, kIntMax));
+      for (auto& [key, unused] : j->items())
+        if (key != "entity" && key != "index") Fail(Path(name), "unknown reference key \"" + key + "\"");
       // Entities may be listed after the one that refers to them: resolve at the end.
       ctx_.refs.push_back(PendingRef{slot, *j, place_.Describe(Path(name))});
     }
@@ -248,18 +274,26 @@ class JsonReader final : public FieldVisitor {
     Finish();
     stack_.pop_back();
   }
+  void Refuse(const char* name, const std::string& what) override { Fail(Path(name), what); }
 
   Quat ReadRotation(const Json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
       Fail(where, std::string("expected 3 Euler angles or a quaternion of 4 numbers, found ") + TypeWord(j));
     for (auto& n : j)
       if (!n.is_number()) Fail(where, "expected numbers");
-    if (j.size() == 3) return Quat::Euler(ToFloat(j[0]), ToFloat(j[1]), ToFloat(j[2]));
-    return Quat{ToFloat(j[0]), ToFloat(j[1]), ToFloat(j[2]), ToFloat(j[3])}.Normalized();
+    if (j.size() == 3) return Quat::Euler(Float(j[0], where), Float(j[1], where), Float(j[2], where));
+    return Quat{Float(j[0], where), Float(j[1], where), Float(j[2], where), Float(j[3], where)}.Normalized();
   }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw LoadError(place_.Describe(field) + ": " + what);
+    throw place_.Error(field, what);
+  }
+
+  // A number that fits a float; beyond that range is an error, never an infinity.
+  float Float(const Json& j, const std::string& where) const {
+    float f = 0;
+    if (!JsonText::ToFloat(j, f)) Fail(where, "expected a number within float range (about 3.4e38), found " + j.dump());
+    return f;
   }
 
  private:
@@ -293,7 +327,7 @@ class JsonReader final : public FieldVisitor {
     std::vector<float> out;
     for (auto& n : j) {
       if (!n.is_number()) Fail(Path(name), "expected numbers in the list");
-      out.push_back(ToFloat(n.get<double>()));
+      out.push_back(Float(n, Path(name)));
     }
     return out;
   }
@@ -315,7 +349,7 @@ class JsonReader final : public FieldVisitor {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) Fail(where, std::string("expected a colour, found ") + TypeWord(j));
     for (auto& n : j)
       if (!n.is_number()) Fail(where, "expected numbers in the colour");
-    return Color(ToFloat(j[0]), ToFloat(j[1]), ToFloat(j[2]), j.size() == 4 ? ToFloat(j[3]) : 1.0f);
+    return Color(Float(j[0], where), Float(j[1], where), Float(j[2], where), j.size() == 4 ? Float(j[3], where) : 1.0f);
   }
 
   ReadContext& ctx_;
@@ -374,8 +408,10 @@ void ResolveRefs(ReadContext& ctx) {
     }
     int index = 0;
     if (auto ix = r.value.find("index"); ix != r.value.end()) {
-      if (!ix->is_number_integer()) throw LoadError(r.where + ": \"index\" must be an integer");
-      index = ix->get<int>();
+      int64_t n = 0;
+      if (!JsonText::ToInt(*ix, 0, kIntMax, n))
+        throw LoadError(r.where + ": \"index\" must be " + JsonText::RangeText(0, kIntMax));
+      index = static_cast<int>(n);
     }
     Component* found = nullptr;
     int seen = 0;
@@ -417,17 +453,19 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     std::string at = label + ", entities[" + std::to_string(i) + "]";
     if (!ej.is_object()) throw LoadError(at + ": an entity must be an object");
     auto idIt = ej.find("id");
-    if (idIt == ej.end() || !idIt->is_number_integer() || idIt->get<int>() <= 0)
-      throw LoadError(at + ": every entity needs a positive integer \"id\"");
-    int id = idIt->get<int>();
+    int64_t id64 = 0;
+    if (idIt == ej.end() || !idIt->is_number_integer() || !JsonText::ToInt(*idIt, 1, kIntMax, id64))
+      throw LoadError(at + ": every entity needs an \"id\", " + JsonText::RangeText(1, kIntMax));
+    int id = static_cast<int>(id64);
     if (!seenIds.insert(id).second) throw LoadError(at + ": entity id " + std::to_string(id) + " is used twice");
-    Place place{label, id, ej.value("name", ""), ""};
+    auto nameIt = ej.find("name");
+    Place place{label, id, nameIt != ej.end() && nameIt->is_string() ? nameIt->get<std::string>() : "", ""};
     for (auto& [key, v] : ej.items())
-      if (!kEntityKeys.count(key)) throw LoadError(place.Describe(key) + ": unknown entity key");
+      if (!kEntityKeys.count(key)) throw place.Error(key, "unknown entity key");
     auto str = [&](const char* key, const std::string& def) {
       auto it = ej.find(key);
       if (it == ej.end()) return def;
-      if (!it->is_string()) throw LoadError(place.Describe(key) + ": expected a string, found " + TypeWord(*it));
+      if (!it->is_string()) throw place.Error(key, std::string("expected a string, found ") + TypeWord(*it));
       return it->get<std::string>();
     };
     std::string name = str("name", "Entity");
@@ -436,21 +474,39 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     e->SetTag(str("tag", "Untagged"));
     if (auto it = ej.find("layer"); it != ej.end()) {
       int layer = -1;
+      int64_t n = -1;
       if (it->is_string()) layer = ctx.world.Layers().NameToLayer(it->get<std::string>());
-      else if (it->is_number_integer()) layer = it->get<int>();
-      if (layer < 0 || layer > 31) throw LoadError(place.Describe("layer") + ": unknown layer " + it->dump());
+      else if (JsonText::ToInt(*it, 0, 31, n)) layer = static_cast<int>(n);
+      if (layer < 0 || layer > 31) throw place.Error("layer", "unknown layer " + it->dump());
       e->SetLayer(layer);
     }
     if (auto it = ej.find("active"); it != ej.end()) {
-      if (!it->is_boolean()) throw LoadError(place.Describe("active") + ": expected a bool");
+      if (!it->is_boolean()) throw place.Error("active", "expected a bool");
       e->SetActive(it->get<bool>());
     }
     int parent = 0;
     if (auto it = ej.find("parent"); it != ej.end() && !it->is_null()) {
-      if (!it->is_number_integer()) throw LoadError(place.Describe("parent") + ": expected an entity id");
-      parent = it->get<int>();
+      int64_t n = 0;
+      if (!it->is_number_integer() || !JsonText::ToInt(*it, 0, kIntMax, n))
+        throw place.Error("parent", "expected an entity id, " + JsonText::RangeText(0, kIntMax) + " (0: none)");
+      parent = static_cast<int>(n);
+      if (parent == id) throw place.Error("parent", "an entity cannot be its own parent");
     }
     built.push_back({e, &ej, parent});
+  }
+  // A loop of parents would be dropped link by link: refuse it whole.
+  std::unordered_map<int, int> parentOf;
+  for (auto& b : built) parentOf[(*b.json)["id"].get<int>()] = b.fileParent;
+  for (auto& b : built) {
+    int start = (*b.json)["id"].get<int>();
+    int at = b.fileParent;
+    for (size_t steps = 0; at && steps <= built.size(); ++steps) {
+      if (at == start)
+        throw Place{label, start, b.entity->Name(), ""}.Error("parent", "parents form a loop through entity " +
+                                                                       std::to_string(b.fileParent));
+      auto p = parentOf.find(at);
+      at = p == parentOf.end() ? 0 : p->second;
+    }
   }
   // Parents after all entities exist, in file order, so children keep the order of the file.
   for (auto& b : built) {
@@ -480,7 +536,7 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
 
     auto comps = ej.find("components");
     if (comps == ej.end()) continue;
-    if (!comps->is_array()) throw LoadError(place.Describe("components") + ": expected a list");
+    if (!comps->is_array()) throw place.Error("components", "expected a list");
     for (size_t ci = 0; ci < comps->size(); ++ci) {
       const Json& cj = (*comps)[ci];
       std::string at = place.Describe("components[" + std::to_string(ci) + "]");
@@ -536,6 +592,8 @@ void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std:
 }
 
 void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::string& label) {
+  // Layer names come from the project file: a broken one is named, not the scene.
+  if (!world.ProjectError().empty()) throw LoadError(world.ProjectError());
   if (!doc.is_object()) throw LoadError(label + ": a scene file must be a JSON object");
   for (auto& [key, v] : doc.items())
     if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&
@@ -563,13 +621,23 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
   }
   if (auto s = doc.find("settings"); s != doc.end()) {
     if (!s->is_object()) throw LoadError(label + ": \"settings\" must be an object");
-    for (auto& [section, v] : s->items()) scene.SetSettingsSection(section, v.dump());
+    for (auto& [section, v] : s->items()) {
+      auto check = SettingsCheckers().find(section);
+      if (check == SettingsCheckers().end())
+        throw LoadError(label + ", settings." + section + ": unknown settings section (navigation, render)");
+      std::string text = v.dump();
+      std::string error;
+      // Checked here even where nothing reads it (headless runs skip the renderer).
+      if (check->second && !check->second(text, error)) throw LoadError(label + ", settings." + section + ": " + error);
+      scene.SetSettingsSection(section, text);
+    }
   }
   ReadContext ctx(world, &scene);
-  if (auto ents = doc.find("entities"); ents != doc.end()) {
-    BuildEntities(ctx, *ents, label, false);
-    ResolveRefs(ctx);
-  }
+  auto ents = doc.find("entities");
+  // An object without entities is a wrong file, not an empty level.
+  if (ents == doc.end()) throw LoadError(label + ": a scene needs \"entities\" (a list, empty for an empty scene)");
+  BuildEntities(ctx, *ents, label, false);
+  ResolveRefs(ctx);
   for (auto& v : assetValues) ReadAssetFields(world, *v.asset, *v.fields, v.where);
 }
 
@@ -577,6 +645,10 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
 
 void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists) {
   Checkers()[kind] = std::move(exists);
+}
+
+void SetSettingsChecker(const std::string& section, std::function<bool(const std::string&, std::string&)> check) {
+  SettingsCheckers()[section] = std::move(check);
 }
 
 void LineColumn(const std::string& text, size_t offset, int& line, int& column) {

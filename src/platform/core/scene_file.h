@@ -38,6 +38,10 @@ std::string WriteScene(const World& world, const Scene& scene);
 // exist, so a misspelt name fails at load with its place. The checker gets the loading world.
 void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists);
 
+// A scene's "settings" section `section` is checked at load by `check(json, error)` (false
+// refuses the scene with `error`). Sections with no such name are refused.
+void SetSettingsChecker(const std::string& section, std::function<bool(const std::string& json, std::string& error)> check);
+
 // Line and column (1-based) of a byte offset in `text`.
 void LineColumn(const std::string& text, size_t offset, int& line, int& column);
 

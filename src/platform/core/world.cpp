@@ -1,5 +1,7 @@
 #include "platform/core/world.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -7,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/load_error.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
@@ -38,18 +41,29 @@ World::~World() {
 
 void World::LoadAssetsProject() {
   std::string path = assets_.PathOf("project.json");
-  std::ifstream in(path);
-  if (!in) return;  // Built-in layer names serve.
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Error(path + ": not valid JSON; using the built-in layer names");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // Built-in layer names serve.
+  // A broken project file is the fault of every scene that would load with wrong layers:
+  // kept here, and each scene load refuses with it.
+  auto text = JsonText::ReadFile(path);
+  if (!text) {
+    projectError_ = path + ": cannot be read";
     return;
   }
-  if (auto it = doc.find("layers"); it != doc.end() && it->is_array()) {
-    for (size_t i = 0; i < it->size() && i < 32; ++i)
-      if ((*it)[i].is_string()) layers_.SetName(static_cast<int>(i), (*it)[i].get<std::string>());
+  try {
+    nlohmann::json doc = JsonText::Parse(*text, path);
+    if (!doc.is_object()) throw LoadError(path + ": expected an object {\"layers\": [...]}");
+    for (auto& [key, v] : doc.items())
+      if (key != "layers") throw LoadError(path + ": unknown key \"" + key + "\"");
+    if (auto it = doc.find("layers"); it != doc.end()) {
+      if (!it->is_array() || it->size() > 32) throw LoadError(path + ", layers: expected a list of at most 32 names");
+      for (size_t i = 0; i < it->size(); ++i)
+        if (!(*it)[i].is_string()) throw LoadError(path + ", layers[" + std::to_string(i) + "]: expected a name");
+      for (size_t i = 0; i < it->size(); ++i) layers_.SetName(static_cast<int>(i), (*it)[i].get<std::string>());
+    }
+  } catch (const LoadError& e) {
+    projectError_ = e.what();
+    Log::Error(projectError_);
   }
 }
 
@@ -207,6 +221,8 @@ void World::Step(float unscaledDelta) {
     pendingScene_.clear();
     LoadScene(name);
   }
+  // Whatever the frame stored reaches the disk once, here.
+  settings_->Flush();
 }
 
 }  // namespace Platform

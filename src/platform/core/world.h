@@ -79,6 +79,8 @@ class World {
   void RequestSceneLoad(const std::string& name) { pendingScene_ = name; }
   const std::string& PendingSceneLoad() const { return pendingScene_; }
   const std::string& LastError() const { return lastError_; }
+  // What is wrong with assets/project.json; empty when it is fine or absent.
+  const std::string& ProjectError() const { return projectError_; }
 
   // One frame with `unscaledDelta` seconds of real time.
   void Step(float unscaledDelta);
@@ -125,6 +127,7 @@ class World {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::string lastError_;
+  std::string projectError_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_text.h"
+#include "platform/core/load_error.h"
 
 namespace Platform {
 
@@ -54,11 +55,10 @@ bool ReadKey(const Json& a, const char* field, Key& out, std::string& error, con
 bool ReadNumber(const Json& a, const char* field, float& out, std::string& error, const std::string& where) {
   auto it = a.find(field);
   if (it == a.end()) return true;
-  if (!it->is_number()) {
-    error = where + "." + field + ": expected a number";
+  if (!JsonText::ToFloat(*it, out)) {
+    error = where + "." + field + ": expected a number within float range";
     return false;
   }
-  out = it->get<float>();
   return true;
 }
 
@@ -76,8 +76,14 @@ bool ReadBool(const Json& a, const char* field, bool& out, std::string& error, c
 }  // namespace
 
 bool InputAxes::Load(const std::string& text, const std::string& label, std::string& error) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  try {
+    doc = JsonText::Parse(text, label);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  if (!doc.is_object()) {
     error = label + ": not a JSON object";
     return false;
   }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_text.h"
+#include "platform/core/load_error.h"
 
 namespace Platform {
 
@@ -16,16 +18,41 @@ using OJson = nlohmann::ordered_json;
 
 namespace {
 
-struct ScriptError {
-  std::string message;
-};
+// Inside one line the place is added where the line is known.
+[[noreturn]] void Fail(const std::string& message) { throw LoadError(message); }
 
-[[noreturn]] void Fail(const std::string& message) { throw ScriptError{message}; }
+// Frames and lengths stay far below overflow when added: frame + for fits easily.
+constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
+// Screen sizes the renderer can make.
+constexpr int64_t kMaxScreen = 8192;
 
 Vec2 ReadVec2(const Json& j, const char* what) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Fail(std::string("\"") + what + "\" takes two numbers [x, y]");
-  return {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>())};
+  Vec2 v;
+  if (!j.is_array() || j.size() != 2 || !JsonText::ToFloat(j[0], v.x) || !JsonText::ToFloat(j[1], v.y))
+    Fail(std::string("\"") + what + "\" takes two numbers [x, y] within float range");
+  return v;
+}
+
+int64_t ReadInt(const Json& j, const char* what, int64_t lo, int64_t hi) {
+  int64_t n = 0;
+  if (!j.is_number_integer() || !JsonText::ToInt(j, lo, hi, n))
+    Fail(std::string("\"") + what + "\" takes " + JsonText::RangeText(lo, hi));
+  return n;
+}
+
+float ReadFloat(const Json& j, const std::string& what) {
+  float f = 0;
+  if (!JsonText::ToFloat(j, f)) Fail(what + " takes a number within float range");
+  return f;
+}
+
+void ReadScreen(const Json& j, int& w, int& h) {
+  if (!j.is_array() || j.size() != 2) Fail("\"screen\" takes two numbers [width, height]");
+  int64_t a = 0, b = 0;
+  if (!JsonText::ToInt(j[0], 1, kMaxScreen, a) || !JsonText::ToInt(j[1], 1, kMaxScreen, b))
+    Fail("\"screen\" takes a width and height, each " + JsonText::RangeText(1, kMaxScreen));
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
 }
 
 std::vector<Key> ReadKeys(const Json& j, const char* what) {
@@ -59,30 +86,37 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
   spans_.clear();
   length_ = 0;
   header_ = {};
+  errorPlace_ = {};
   std::vector<PendingTouch> touches;
+  auto FailAt = [&](int line, const std::string& message) {
+    throw LoadError(message, LoadPlace{label, line, 0, 0, ""});
+  };
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
   bool sawContent = false;
   size_t order = 0;
+  long long lastLineEnd = 0;
   try {
     while (std::getline(in, line)) {
       ++lineNo;
       size_t start = line.find_first_not_of(" \t\r");
       if (start == std::string::npos || line[start] == '#' || line.compare(start, 2, "//") == 0) continue;
       try {
-        Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) Fail("each line must be one JSON object");
+        Json j;
+        try {
+          j = JsonText::Parse(line, "column");
+        } catch (const LoadError& e) {
+          Fail(std::string("each line must be one JSON object: ") + e.what());
+        }
+        if (!j.is_object()) Fail("each line must be one JSON object");
         if (j.contains("inputScript")) {
           if (sawContent) Fail("the \"inputScript\" header must come first");
           for (auto& [key, v] : j.items()) {
             if (key == "inputScript") {
-              if (!v.is_number_integer() || v.get<int>() != 1) Fail("only inputScript version 1 is known");
+              if (!v.is_number_integer() || v.get<int64_t>() != 1) Fail("only inputScript version 1 is known");
             } else if (key == "screen") {
-              Vec2 s = ReadVec2(v, "screen");
-              if (s.x < 1 || s.y < 1) Fail("\"screen\" must be a positive size");
-              header_.screenWidth = static_cast<int>(s.x);
-              header_.screenHeight = static_cast<int>(s.y);
+              ReadScreen(v, header_.screenWidth, header_.screenHeight);
             } else if (key == "mobile") {
               if (!v.is_boolean()) Fail("\"mobile\" takes true or false");
               header_.mobile = v.get<bool>();
@@ -98,14 +132,12 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
         }
         sawContent = true;
         auto fr = j.find("frame");
-        if (fr == j.end() || !fr->is_number_integer() || fr->get<long long>() < 0)
-          Fail("every line needs \"frame\": a whole number from 0");
-        const long long frame = fr->get<long long>();
+        if (fr == j.end()) Fail("every line needs \"frame\": " + JsonText::RangeText(0, kMaxFrame));
+        const long long frame = ReadInt(*fr, "frame", 0, kMaxFrame);
         long long count = 1;
-        if (auto f = j.find("for"); f != j.end()) {
-          if (!f->is_number_integer() || f->get<long long>() < 1) Fail("\"for\" takes a whole number of frames from 1");
-          count = f->get<long long>();
-        }
+        if (auto f = j.find("for"); f != j.end()) count = ReadInt(*f, "for", 1, kMaxFrame);
+        // A line that only names a frame still makes the run last that long.
+        lastLineEnd = std::max(lastLineEnd, frame + count);
         auto at = [&](long long n) -> InputFrame& { return frames_[frame + n]; };
         auto addSpan = [&](Span::Kind kind, Vec2 value, const std::string& axis, int finger) {
           Span sp;
@@ -142,14 +174,13 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             for (auto& [axis, value] : v.items()) {
               int a = PadAxisFromName(axis);
               if (a < 0) Fail("unknown controller axis \"" + axis + "\"");
-              if (!value.is_number()) Fail("controller axis values are numbers");
-              at(0).SetPad(a, static_cast<float>(value.get<double>()));
+              at(0).SetPad(a, ReadFloat(value, "controller axis \"" + axis + "\""));
             }
           } else if (key == "axis") {
             if (!v.is_object()) Fail("\"axis\" takes {\"Horizontal\": value, ...}");
             for (auto& [axis, value] : v.items()) {
-              if (!value.is_number()) Fail("axis values are numbers");
-              float f = static_cast<float>(value.get<double>());
+              if (knownAxes_ && !knownAxes_->count(axis)) Fail("unknown axis \"" + axis + "\"");
+              float f = ReadFloat(value, "axis \"" + axis + "\"");
               if (count == 1) at(0).axisOverrides.emplace_back(axis, f);
               else addSpan(Span::Kind::Axis, {f, 0}, axis, 0);
             }
@@ -164,9 +195,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             for (const Json* t : list) {
               if (!t->is_object()) Fail("a touch is an object {\"id\": N, \"began\": [x, y]}");
               auto id = t->find("id");
-              if (id == t->end() || !id->is_number_integer() || id->get<int>() < 0)
-                Fail("a touch needs \"id\": a finger number from 0");
-              int finger = id->get<int>();
+              if (id == t->end()) Fail("a touch needs \"id\": a finger number from 0");
+              int finger = static_cast<int>(ReadInt(*id, "id", 0, std::numeric_limits<int32_t>::max()));
               int actions = 0;
               for (auto& [tk, tv] : t->items()) {
                 if (tk == "id") continue;
@@ -204,23 +234,25 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
               if (actions != 1) Fail("a touch object takes exactly one of began, moved, drag, ended, canceled");
             }
           } else if (key == "screen") {
-            Vec2 s = ReadVec2(v, "screen");
-            if (s.x < 1 || s.y < 1) Fail("\"screen\" must be a positive size");
+            int w = 0, h = 0;
+            ReadScreen(v, w, h);
             at(0).hasScreenSize = true;
-            at(0).screenWidth = static_cast<int>(s.x);
-            at(0).screenHeight = static_cast<int>(s.y);
+            at(0).screenWidth = w;
+            at(0).screenHeight = h;
           } else if (key == "quit") {
             if (!v.is_boolean()) Fail("\"quit\" takes true");
             at(0).quit = v.get<bool>();
           } else if (key == "dt") {
-            if (!v.is_number() || v.get<double>() <= 0) Fail("\"dt\" takes a positive number of seconds");
-            at(0).deltaTime = static_cast<float>(v.get<double>());
+            float dt = 0;
+            if (!JsonText::ToFloat(v, dt) || !(dt > 0) || dt > 3600)
+              Fail("\"dt\" takes a positive number of seconds, at most 3600");
+            at(0).deltaTime = dt;
           } else {
             Fail("unknown key \"" + key + "\"");
           }
         }
-      } catch (const ScriptError& e) {
-        Fail(label + ":" + std::to_string(lineNo) + ": " + e.message);
+      } catch (const LoadError& e) {
+        throw LoadError(label + ":" + std::to_string(lineNo) + ": " + e.what(), LoadPlace{label, lineNo, 0, 0, ""});
       }
     }
     // Fingers must begin before they move or lift, and a finger id is free again only in the
@@ -235,11 +267,11 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       bool liftedNow = it != down.end() && it->second == p.frame;
       std::string where = label + ":" + std::to_string(p.line) + ": finger " + std::to_string(p.event.fingerId);
       if (p.event.kind == TouchEvent::Kind::Began) {
-        if (isDown) Fail(where + " is already down at frame " + std::to_string(p.frame));
-        if (liftedNow) Fail(where + " lifts and begins again in frame " + std::to_string(p.frame));
+        if (isDown) FailAt(p.line, where + " is already down at frame " + std::to_string(p.frame));
+        if (liftedNow) FailAt(p.line, where + " lifts and begins again in frame " + std::to_string(p.frame));
         down[p.event.fingerId] = -1;
       } else {
-        if (!isDown) Fail(where + " is not down at frame " + std::to_string(p.frame));
+        if (!isDown) FailAt(p.line, where + " is not down at frame " + std::to_string(p.frame));
         if (p.event.kind == TouchEvent::Kind::Ended || p.event.kind == TouchEvent::Kind::Canceled)
           down[p.event.fingerId] = p.frame;
       }
@@ -247,8 +279,10 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     }
     length_ = frames_.empty() ? 0 : frames_.rbegin()->first + 1;
     for (const Span& sp : spans_) length_ = std::max(length_, sp.end);
-  } catch (const ScriptError& e) {
-    error = e.message;
+    length_ = std::max(length_, lastLineEnd);
+  } catch (const LoadError& e) {
+    error = e.what();
+    errorPlace_ = e.Place();
     frames_.clear();
     spans_.clear();
     length_ = 0;

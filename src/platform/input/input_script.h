@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/core/load_error.h"
 #include "platform/input/input_frame.h"
 
 namespace Platform {
@@ -26,11 +28,16 @@ class InputScript {
   // False with "label:line: message" in `error`.
   bool Parse(const std::string& text, const std::string& label, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
+  // The file and line of the last refusal, in parts.
+  const LoadPlace& ErrorPlace() const { return errorPlace_; }
+  // Names "axis" lines may use; unset: any name (the axes are not known yet).
+  void SetKnownAxes(std::set<std::string> names) { knownAxes_ = std::move(names); }
 
   // Fills `out` with the input of frame `frame` (0 is the first frame stepped); false (and
   // `out` cleared) when nothing happens in it.
   bool FrameAt(long long frame, InputFrame& out) const;
-  // One past the last frame that has input.
+  // One past the last frame the script covers: the latest line's frame plus its "for", or the
+  // frame after a held key's release.
   long long Length() const { return length_; }
   const InputScriptHeader& Header() const { return header_; }
 
@@ -53,6 +60,8 @@ class InputScript {
   std::vector<Span> spans_;
   long long length_ = 0;
   InputScriptHeader header_;
+  std::optional<std::set<std::string>> knownAxes_;
+  LoadPlace errorPlace_;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -100,7 +101,10 @@ InputSystem::InputSystem(World& world) : System(world), device_(std::make_unique
   std::string error;
   if (FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
-    if (!axes_.LoadFile(path, error)) Log::Error(error + "; using the built-in axes");
+    if (!axes_.LoadFile(path, error)) {
+      axesError_ = error;
+      Log::Error(error + "; using the built-in axes");
+    }
   }
 }
 
@@ -115,6 +119,12 @@ bool InputSystem::LoadAxes(const std::string& text, const std::string& label, st
 
 bool InputSystem::SetReplayText(const std::string& text, const std::string& label, std::string& error) {
   InputScript script;
+  // Once the axes are known, a replay that names another axis is refused.
+  if (!axes_.Definitions().empty()) {
+    std::set<std::string> names;
+    for (const AxisDefinition& d : axes_.Definitions()) names.insert(d.name);
+    script.SetKnownAxes(std::move(names));
+  }
   if (!script.Parse(text, label, error)) return false;
   replay_ = std::move(script);
   replaying_ = true;

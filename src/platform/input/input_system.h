@@ -52,6 +52,8 @@ class InputSystem final : public System {
 
   // Replaces the axes from text (tests) or a file; the built-in set stands until then.
   bool LoadAxes(const std::string& text, const std::string& label, std::string& error);
+  // Why assets/input/axes.json was refused; empty when it loaded or is absent.
+  const std::string& AxesError() const { return axesError_; }
 
   void SetCursorLocked(bool locked);
   void SetCursorVisible(bool visible);
@@ -69,6 +71,7 @@ class InputSystem final : public System {
 
   InputState state_;
   InputAxes axes_;
+  std::string axesError_;
   InputScript replay_;
   bool replaying_ = false;
   InputFrame current_;

@@ -51,13 +51,19 @@ bool NavBakeSettings::Parse(const std::string& json, NavBakeSettings& out, std::
       error = "navigation settings: \"" + it.key() + "\" must be a number";
       return false;
     }
-    float v = it->get<float>();
-    bool inRange = (v > key->min || (key->allowZero && v == key->min)) && v <= key->max;
+    // Compared as a double: a huge value must not be narrowed to float first.
+    double d = it->get<double>();
+    bool inRange = (d > key->min || (key->allowZero && d == key->min)) && d <= key->max;
     if (!inRange) {
       error = "navigation settings: \"" + it.key() + "\" is out of range";
       return false;
     }
-    parsed.*(key->field) = v;
+    // Very short edges split every contour into thousands of vertices and bake for seconds.
+    if (key->field == &NavBakeSettings::edgeMaxLength && d != 0 && d < 2) {
+      error = "navigation settings: \"edgeMaxLength\" is 0 (no limit) or from 2 to 1000";
+      return false;
+    }
+    parsed.*(key->field) = static_cast<float>(d);
   }
   out = parsed;
   return true;

@@ -90,8 +90,12 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavBak
   // Room above the highest floor so agents standing there keep their clearance.
   cfg.bmax[1] += s.agentHeight;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > 64ll * 1024 * 1024) {
-    error = "geometry bounds too large for the cell size";
+  // Baking time grows with the grid: a million cells (150 m square at 0.15 m) bakes in well under
+  // a second; far larger grids come from runaway scales and would stall the load for minutes.
+  constexpr long long kMaxCells = 1ll << 20;
+  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
+    error = "the geometry spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+            " cells, more than " + std::to_string(kMaxCells) + ": raise cellSize or mark less geometry";
     return nullptr;
   }
 

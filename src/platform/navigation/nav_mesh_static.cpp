@@ -19,7 +19,7 @@ bool NavMeshStatic::Area(NavArea& out) const {
 }
 
 void NavMeshStatic::Fields(FieldVisitor& v) {
-  v("area", area);
+  v.Choice("area", area, {"walkable", "obstacle", "notWalkable"});
   v("includeChildren", includeChildren);
 }
 

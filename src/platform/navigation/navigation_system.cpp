@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
@@ -31,6 +32,8 @@ void NavigationSystem::Unregister(NavAgent* agent) {
 
 void NavigationSystem::GatherSceneGeometry(const Scene& scene, NavGeometry& out) {
   std::vector<Vec3> tris;
+  // Several markers on one entity (or nested ones) must not add the same collider again.
+  std::unordered_set<const Collider*> added;
   for (NavMeshStatic* marker : scene.FindAll<NavMeshStatic>()) {
     if (!marker->IsActiveAndEnabled()) continue;
     NavArea area;
@@ -53,6 +56,7 @@ void NavigationSystem::GatherSceneGeometry(const Scene& scene, NavGeometry& out)
       for (Entity* e = owner; e && e != &root; e = e->Parent())
         if (e->GetComponent<NavMeshStatic>()) ownMarker = true;
       if (ownMarker) continue;
+      if (!added.insert(c).second) continue;
       tris.clear();
       c->AppendWorldTriangles(tris);
       out.AddTriangles(tris, area);

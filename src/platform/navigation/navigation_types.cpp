@@ -1,7 +1,9 @@
 #include "platform/navigation/navigation_types.h"
 
+#include "platform/core/scene_file.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_bake_settings.h"
 #include "platform/navigation/nav_mesh_static.h"
 
 namespace Platform {
@@ -9,6 +11,10 @@ namespace Platform {
 void RegisterNavigationTypes(TypeRegistry& registry) {
   registry.RegisterComponent<NavAgent>("NavAgent");
   registry.RegisterComponent<NavMeshStatic>("NavMeshStatic");
+  SceneFile::SetSettingsChecker("navigation", [](const std::string& json, std::string& error) {
+    NavBakeSettings s;
+    return NavBakeSettings::Parse(json, s, error);
+  });
 }
 
 }  // namespace Platform

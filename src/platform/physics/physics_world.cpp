@@ -90,14 +90,27 @@ bool PassesFilter(const ColliderRecord* rec, LayerMask mask, bool hitTriggers) {
   return mask.Contains(rec->collider->GetEntity().Layer());
 }
 
+// Whether an object can yield a hit at all, decided before any narrow phase: a body's
+// colliders are its compound's children, so it can when one of them passes.
+static bool MayPassFilter(const btCollisionObject* o, LayerMask mask, bool hitTriggers) {
+  if (o->getUserIndex() == kOwnerCollider)
+    return PassesFilter(static_cast<const ColliderRecord*>(o->getUserPointer()), mask, hitTriggers);
+  if (o->getUserIndex() == kOwnerBody) {
+    const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+    if (!b) return false;
+    for (const ColliderRecord* c : b->children)
+      if (PassesFilter(c, mask, hitTriggers)) return true;
+    return false;
+  }
+  return true;
+}
+
 bool FilteredRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
   if (!RayResultCallback::needsCollision(proxy)) return false;
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (o == ignore) return false;
-  // Own objects can be filtered before any narrow phase; compounds only per child.
-  if (o->getUserIndex() == kOwnerCollider)
-    return PassesFilter(static_cast<ColliderRecord*>(o->getUserPointer()), mask, hitTriggers);
-  return true;
+  // Filtered before any narrow phase; a body's hit is checked again per child.
+  return MayPassFilter(o, mask, hitTriggers);
 }
 
 btScalar FilteredRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
@@ -129,9 +142,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == ignore) return false;
-    if (o->getUserIndex() == kOwnerCollider)
-      return PassesFilter(static_cast<ColliderRecord*>(o->getUserPointer()), mask, hitTriggers);
-    return true;
+    return MayPassFilter(o, mask, hitTriggers);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -618,6 +629,7 @@ struct OverlapQuery : btBroadphaseAabbCallback {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!o || o == im->queryObject.get()) return true;
     if (o->getUserIndex() != kOwnerCollider) {
+      if (!MayPassFilter(o, narrow->mask, narrow->hitTriggers)) return true;
       im->world.contactPairTest(im->queryObject.get(), o, *narrow);
       return true;
     }

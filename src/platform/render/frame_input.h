@@ -29,6 +29,7 @@ struct DrawItem {
   float smoothness = 0;
   bool castShadows = true;
   int layer = 0;
+  const void* source = nullptr;  // the same between frames for the same object (or null)
 };
 
 struct LightItem {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -13,39 +14,50 @@ namespace Platform {
 
 namespace {
 
-constexpr int kMaxLights = 8;
+// Lights a draw is shaded with: the ones whose range reaches its bounds, at most this many.
+// Each one costs the software rasterizer a full pass of per-pixel maths.
+constexpr int kMaxLightsPerDraw = 4;
 
-const char* kMeshVs = R"(#version 330 core
+// Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
+// GAMMA (the mesh writes display colours itself: no composite pass after it).
+enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantCount = 8 };
+
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uLightSpace;
 uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if SHADOW
+uniform mat4 uLightSpace;
 out vec4 vLightPos;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uTiling;
+#if SHADOW
   vLightPos = uLightSpace * w;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// One formula for every light type, so the per-pixel loop has no branches: a directional
+// light is a "position" of minus its direction with w 0 and no range falloff; a point light
+// has a cone wide enough never to cut.
+const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vLightPos;
 out vec4 oColor;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSpecular;
@@ -53,65 +65,83 @@ uniform float uShininess;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz position, w type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDir[8];    // xyz direction it shines, w range
-uniform vec4 uLightColor[8];  // rgb premultiplied
-uniform vec4 uLightCone[8];   // x cos outer, y cos inner, z casts the shadow
-uniform int uShadowsOn;
-uniform float uShadowTexel;
+uniform vec4 uLightPos[4];    // xyz position (directional: minus its direction), w 1 local, 0 directional
+uniform vec4 uLightDir[4];    // xyz direction it shines, w 1 / range (0: no falloff)
+uniform vec4 uLightColor[4];  // rgb premultiplied
+uniform vec4 uLightCone[4];   // x cos outer, y cos inner
 uniform vec4 uFogColor;
 uniform vec4 uFog;            // x start, y end, z density, w on
+#if SHADOW
+in vec4 vLightPos;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 float ShadowAt(float ndl) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   float bias = max(0.004 * (1.0 - ndl), 0.0008);
-  // Four bilinear-filtered taps: a 4x4 texel soft edge for the price of four lookups.
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-  return s * 0.25;
+  float z = p.z - bias;
+#if SOFT
+  // Four bilinear-filtered taps: a 4x4 texel soft edge.
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+  s *= 0.25;
+#else
+  // One bilinear-filtered tap: a 2x2 texel edge for a quarter of the price.
+  float s = texture(uShadowMap, vec3(p.xy, z));
+#endif
+  bool outside = p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0;
+  return outside ? 1.0 : s;
 }
+#endif
 void main() {
   vec4 tex = texture(uTex, vUv);
   vec3 albedo = uColor.rgb * tex.rgb;
   vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCameraPos - vWorld);
+  n = gl_FrontFacing ? n : -n;
+  vec3 toEye = uCameraPos - vWorld;
+  float eyeDist = length(toEye);
+  vec3 v = toEye / max(eyeDist, 1e-4);
   vec3 lit = uAmbient * albedo;
+#if SHADOW
+  float shadow0 = ShadowAt(max(dot(n, normalize(uLightPos[0].xyz - vWorld * uLightPos[0].w)), 0.0));
+#endif
   for (int i = 0; i < uLightCount; ++i) {
-    vec3 l;
-    float att = 1.0;
-    int type = int(uLightPos[i].w + 0.5);
-    if (type == 0) {
-      l = -uLightDir[i].xyz;
-    } else {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      l = d / max(dist, 1e-4);
-      float x = clamp(dist / uLightDir[i].w, 0.0, 1.0);
-      float window = 1.0 - x * x;
-      att = window * window / (1.0 + 4.0 * x * x);
-      if (type == 2) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
-    }
+    vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float x = min(dist * uLightDir[i].w, 1.0);
+    float window = 1.0 - x * x;
+    float att = window * window / (1.0 + 4.0 * x * x);
+    att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
+#if SHADOW
+    att *= i == 0 ? shadow0 : 1.0;
+#endif
     float ndl = max(dot(n, l), 0.0);
-    if (ndl <= 0.0 || att <= 0.0) continue;
-    float sh = (uShadowsOn == 1 && uLightCone[i].z > 0.5) ? ShadowAt(ndl) : 1.0;
     vec3 h = normalize(l + v);
     float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecular;
-    lit += (albedo + vec3(highlight)) * ndl * uLightColor[i].rgb * att * sh;
+    lit += (albedo + vec3(highlight)) * (ndl * att) * uLightColor[i].rgb;
   }
   lit += uEmission;
   if (uFog.w > 0.5) {
-    float dist = length(uCameraPos - vWorld);
-    float f = uFog.z > 0.0 ? 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist))
-                           : clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    float f = uFog.z > 0.0 ? 1.0 - exp(-(uFog.z * eyeDist) * (uFog.z * eyeDist))
+                           : clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     lit = mix(lit, uFogColor.rgb, f);
   }
+#if GAMMA
+  lit = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
+#endif
   oColor = vec4(lit, uColor.a * tex.a);
 }
 )";
+
+std::string VariantSource(const char* body, int bits) {
+  std::string src = "#version 330 core\n";
+  src += std::string("#define SHADOW ") + ((bits & kVariantShadow) ? "1" : "0") + "\n";
+  src += std::string("#define SOFT ") + ((bits & kVariantSoft) ? "1" : "0") + "\n";
+  src += std::string("#define GAMMA ") + ((bits & kVariantGamma) ? "1" : "0") + "\n";
+  return src + body;
+}
 
 const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -137,10 +167,12 @@ in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
 uniform int uRound;
+uniform int uGamma;
 void main() {
   float a = 1.0;
   if (uRound == 1) { float r = length(vUv * 2.0 - 1.0); a = clamp(1.0 - r, 0.0, 1.0); a *= a; }
-  oColor = vec4(vColor.rgb, vColor.a * a);
+  vec3 c = uGamma == 1 ? pow(clamp(vColor.rgb, 0.0, 1.0), vec3(1.0 / 2.2)) : vColor.rgb;
+  oColor = vec4(c, vColor.a * a);
 }
 )";
 
@@ -250,6 +282,7 @@ struct GpuMesh {
   uint32_t version = 0;
   Vec3 center;  // bounding sphere in mesh space
   float radius = 0;
+  Vec3 lo, hi;  // bounding box in mesh space
 };
 
 // The six planes of a view-projection's frustum, pointing inwards (xyz normal, w offset).
@@ -282,6 +315,39 @@ void WorldSphere(const DrawItem& d, const GpuMesh& g, Vec3& center, float& radiu
   radius = g.radius * std::max(sx, std::max(sy, sz));
 }
 
+// The draw's bounding box in world space (the mesh box's corners moved and re-boxed).
+void WorldBox(const DrawItem& d, const GpuMesh& g, Vec3& lo, Vec3& hi) {
+  const Vec3 c = d.model.MultiplyPoint((g.lo + g.hi) * 0.5f);
+  const Vec3 e = (g.hi - g.lo) * 0.5f;
+  float ext[3];
+  for (int i = 0; i < 3; ++i)
+    ext[i] = std::fabs(d.model.m[0][i]) * e.x + std::fabs(d.model.m[1][i]) * e.y + std::fabs(d.model.m[2][i]) * e.z;
+  lo = Vec3(c.x - ext[0], c.y - ext[1], c.z - ext[2]);
+  hi = Vec3(c.x + ext[0], c.y + ext[1], c.z + ext[2]);
+}
+
+// Whether a light's range reaches a box (directional lights reach everything).
+bool LightReaches(const LightItem& l, Vec3 lo, Vec3 hi) {
+  if (l.type == LightType::Directional) return true;
+  float d2 = 0;
+  const float p[3] = {l.position.x, l.position.y, l.position.z};
+  const float a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
+  for (int i = 0; i < 3; ++i) {
+    const float v = p[i] < a[i] ? a[i] - p[i] : p[i] > b[i] ? p[i] - b[i] : 0.0f;
+    d2 += v * v;
+  }
+  return d2 < l.range * l.range;
+}
+
+uint64_t HashFloats(uint64_t key, const float* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &v[i], 4);
+    key = (key ^ bits) * 1099511628211ull;
+  }
+  return key;
+}
+
 struct GpuTexture {
   GLuint id = 0;
   uint32_t version = 0;
@@ -298,6 +364,7 @@ struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
   int grantedSamples = 0;  // what the driver gave for `samples`
+  GLenum format = 0;
   bool colorIsTexture = true;
 
   void Release() {
@@ -307,12 +374,13 @@ struct Target {
     if (depth) glDeleteRenderbuffers(1, &depth);
     *this = Target{};
   }
-  bool Ensure(int w, int h, int s, bool withDepth, GLenum format = GL_R11F_G11F_B10F) {
+  bool Ensure(int w, int h, int s, bool withDepth, GLenum colorFormat = GL_R11F_G11F_B10F) {
     if (fbo && w == width && h == height && s == samples) return true;
     Release();
     width = w;
     height = h;
     samples = s;
+    format = colorFormat;
     colorIsTexture = s == 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -351,34 +419,82 @@ void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint meshProgram = 0, depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
+  // One compiled mesh program variant and its uniform locations.
+  struct MeshProgram {
+    GLuint id = 0;
+    bool tried = false;
+    GLint model, normalMat, viewProj, lightSpace, tiling, tex, shadowMap, color, emission, specular, shininess,
+        ambient, cameraPos, lightCount, lightPos, lightDir, lightColor, lightCone, shadowTexel, fogColor, fog;
+    uint64_t passStamp = 0;      // the camera pass whose uniforms it holds
+    uint32_t lightKey = ~0u;     // the light list it holds
+  };
+  // One light's uniforms, made once per frame.
+  struct LightUniforms {
+    float pos[4], dir[4], color[4], cone[4];
+  };
+  // Shadow casters are told apart between frames so the ones that keep still stay in the
+  // cached map and only the moving ones are drawn again.
+  struct CasterState {
+    uint64_t hash = 0;
+    uint64_t changedFrame = 0;
+    uint64_t seenFrame = 0;
+  };
+  static constexpr uint64_t kSettleFrames = 30;  // still this long: part of the cached map
+  // Above this size a second map costs more memory than it saves time (16 MB at 2048).
+  static constexpr int kLargestSplitMap = 1024;
+
+  MeshProgram mesh[kVariantCount];
+  GLuint depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
   GLuint emptyVao = 0;
   GLuint colorVao = 0, colorVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   GLuint whiteTexture = 0;
-  GLuint shadowFbo = 0, shadowTexture = 0;
+  // The still casters' map (redrawn when they or the light's view change) and the one the
+  // scene samples: the still map with the moving casters drawn over a copy of it.
+  GLuint staticFbo = 0, staticTexture = 0, liveFbo = 0, liveTexture = 0;
+  GLuint shadowTexture = 0;  // what the scene samples this frame
   int shadowSize = 0;
   Target scene, resolve, output;
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   std::unordered_map<const Bitmap*, GpuTexture> textures;
   std::unordered_map<std::string, GpuTexture> uiTextures;
+  std::unordered_map<const void*, CasterState> casters;
   std::vector<ColorVertex> colorVerts;
   std::vector<std::pair<float, const DrawItem*>> opaque, transparent;
-  // Uniform locations of the mesh program.
-  struct {
-    GLint model, normalMat, viewProj, lightSpace, tiling, tex, shadowMap, color, emission, specular, shininess,
-        ambient, cameraPos, lightCount, lightPos, lightDir, lightColor, lightCone, shadowsOn, shadowTexel, fogColor,
-        fog;
-  } u{};
+  std::vector<const DrawItem*> staticCasters, movingCasters;
+  std::vector<LightUniforms> lightUniforms;
+  int shadowLight = -1;  // index in the frame's lights of the one casting the shadow
+  int current = -1;      // variant in use
+  uint64_t passStamp = 0;
+  uint64_t frameNo = 0;
+  int baseVariant = 0;  // soft shadows and gamma, chosen per frame
+  const FrameInput* frame = nullptr;
+  const CameraItem* passCam = nullptr;
+  Mat4 passViewProj;
   GLint depthMvp = -1;
-  GLint colorViewProj = -1, colorRound = -1;
+  GLint colorViewProj = -1, colorRound = -1, colorGamma = -1;
   struct {
     GLint scene, post, vignette, grain, exposure, contrast, saturation, time, tint, resolution;
   } c{};
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
-  uint64_t shadowKey = 0;
+  uint64_t staticKey = 0, movingKey = 0;
   bool shadowsOn = false;
+  bool toWindow = false;       // draw the final image into framebuffer 0
+  bool passTiming = false;
+  std::chrono::steady_clock::time_point passStart;
+  // Milliseconds since the last mark (0 with timing off).
+  double Mark() {
+    if (!passTiming) return 0;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - passStart).count();
+    passStart = now;
+    return ms;
+  }
+  bool lastToWindow = false;   // the last frame went there
+  int lastWidth = 0, lastHeight = 0;
+  int shadowRedraws = 0;       // the still map, since the start (stats)
 
   ~Impl() {
     for (auto& [k, m] : meshes) {
@@ -391,9 +507,10 @@ struct GlRenderer::Impl {
     scene.Release();
     resolve.Release();
     output.Release();
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    GLuint progs[] = {meshProgram, depthProgram, colorProgram, compositeProgram, blitProgram, uiProgram};
+    ReleaseShadowMaps();
+    for (auto& p : mesh)
+      if (p.id) glDeleteProgram(p.id);
+    GLuint progs[] = {depthProgram, colorProgram, compositeProgram, blitProgram, uiProgram};
     for (GLuint p : progs)
       if (p) glDeleteProgram(p);
     GLuint vaos[] = {emptyVao, colorVao, uiVao};
@@ -401,6 +518,45 @@ struct GlRenderer::Impl {
     GLuint bufs[] = {colorVbo, uiVbo, uiIbo};
     glDeleteBuffers(3, bufs);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+  }
+
+  // Compiled on first use: most runs need two or three of the variants.
+  MeshProgram* Program(int bits, std::string* error = nullptr) {
+    MeshProgram& p = mesh[bits];
+    if (p.tried) return p.id ? &p : nullptr;
+    p.tried = true;
+    std::string err;
+    const std::string vs = VariantSource(kMeshVs, bits), fs = VariantSource(kMeshFs, bits);
+    p.id = Link(vs.c_str(), fs.c_str(), err);
+    if (!p.id) {
+      if (error) *error = err;
+      static int reported = 0;
+      if (reported++ < 3) Log::Error("render: mesh shader variant " + std::to_string(bits) + ": " + err);
+      return nullptr;
+    }
+    const GLuint id = p.id;
+    p.model = glGetUniformLocation(id, "uModel");
+    p.normalMat = glGetUniformLocation(id, "uNormalMat");
+    p.viewProj = glGetUniformLocation(id, "uViewProj");
+    p.lightSpace = glGetUniformLocation(id, "uLightSpace");
+    p.tiling = glGetUniformLocation(id, "uTiling");
+    p.tex = glGetUniformLocation(id, "uTex");
+    p.shadowMap = glGetUniformLocation(id, "uShadowMap");
+    p.color = glGetUniformLocation(id, "uColor");
+    p.emission = glGetUniformLocation(id, "uEmission");
+    p.specular = glGetUniformLocation(id, "uSpecular");
+    p.shininess = glGetUniformLocation(id, "uShininess");
+    p.ambient = glGetUniformLocation(id, "uAmbient");
+    p.cameraPos = glGetUniformLocation(id, "uCameraPos");
+    p.lightCount = glGetUniformLocation(id, "uLightCount");
+    p.lightPos = glGetUniformLocation(id, "uLightPos");
+    p.lightDir = glGetUniformLocation(id, "uLightDir");
+    p.lightColor = glGetUniformLocation(id, "uLightColor");
+    p.lightCone = glGetUniformLocation(id, "uLightCone");
+    p.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    p.fogColor = glGetUniformLocation(id, "uFogColor");
+    p.fog = glGetUniformLocation(id, "uFog");
+    return &p;
   }
 
   GpuMesh& Mesh(const MeshData* m) {
@@ -442,6 +598,8 @@ struct GlRenderer::Impl {
         hi[i] = std::max(hi[i], p[i]);
       }
     g.center = n ? (lo + hi) * 0.5f : Vec3{};
+    g.lo = n ? lo : Vec3{};
+    g.hi = n ? hi : Vec3{};
     g.radius = 0;
     for (const Vec3& p : m->positions) g.radius = std::max(g.radius, Distance(p, g.center));
     return g;
@@ -485,47 +643,79 @@ struct GlRenderer::Impl {
     return it->second.id;
   }
 
-  void EnsureShadowMap(int size) {
-    if (shadowFbo && size == shadowSize) return;
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    shadowSize = size;
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  void ReleaseShadowMaps() {
+    GLuint fbos[] = {staticFbo, liveFbo};
+    for (GLuint f : fbos)
+      if (f) glDeleteFramebuffers(1, &f);
+    GLuint texs[] = {staticTexture, liveTexture};
+    for (GLuint t : texs)
+      if (t) glDeleteTextures(1, &t);
+    staticFbo = liveFbo = staticTexture = liveTexture = shadowTexture = 0;
+    shadowSize = 0;
+  }
+
+  static void MakeShadowMap(int size, GLuint& fbo, GLuint& texture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // 16 bits are plenty for a shadow test and halve the map (32 MB at 4096).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
   }
 
+  void EnsureShadowMaps(int size) {
+    if (staticFbo && size == shadowSize) return;
+    ReleaseShadowMaps();
+    shadowSize = size;
+    MakeShadowMap(size, staticFbo, staticTexture);
+    staticKey = 0;
+  }
+
+  void DrawCasters(const std::vector<const DrawItem*>& list, RenderStats& stats) {
+    for (const DrawItem* d : list) {
+      const GpuMesh& g = Mesh(d->mesh);
+      SetMat4(depthMvp, lightSpace * d->model);
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+  }
+
   void ShadowPass(const FrameInput& f, const CameraItem* mainCam, RenderStats& stats) {
     shadowsOn = false;
+    shadowLight = -1;
+    ++frameNo;
     if (!f.quality.shadows || f.quality.shadowMapSize <= 0 || !mainCam) return;
     GLint maxTexture = 1024;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     const int size = std::min(f.quality.shadowMapSize, static_cast<int>(maxTexture));
     const LightItem* caster = nullptr;
-    for (const auto& l : f.lights)
-      if (l.shadows && l.type != LightType::Point) {
-        caster = &l;
+    for (size_t i = 0; i < f.lights.size(); ++i)
+      if (f.lights[i].shadows && f.lights[i].type != LightType::Point) {
+        caster = &f.lights[i];
+        shadowLight = static_cast<int>(i);
         break;
       }
     if (!caster) return;
     if (caster->type == LightType::Directional) {
       // A box around what the main camera sees nearby; shadows farther away fade into fog.
-      const float extent = 12.0f;
-      const Vec3 center = mainCam->position + mainCam->forward * (extent * 0.6f);
+      // Its centre moves in whole steps so a walking player does not redraw the map each frame.
+      const float extent = 12.0f, step = 2.0f;
+      Vec3 center = mainCam->position + mainCam->forward * (extent * 0.5f);
+      center = Vec3(std::round(center.x / step) * step, std::round(center.y / step) * step,
+                    std::round(center.z / step) * step);
       const Quat rot = Quat::LookRotation(caster->direction, std::fabs(caster->direction.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
       Mat4 view = Mat4::TRS(center - caster->direction * (extent * 3), rot, Vec3::One()).Inverse();
-      // Snap to whole shadow-map texels so edges do not crawl as the camera moves.
+      // Snap to whole shadow-map texels so edges do not crawl.
       const float texel = 2 * extent / static_cast<float>(size);
       view.m[3][0] = std::floor(view.m[3][0] / texel) * texel;
       view.m[3][1] = std::floor(view.m[3][1] / texel) * texel;
@@ -536,96 +726,178 @@ struct GlRenderer::Impl {
       const float fov = std::acos(std::clamp(caster->cosOuter, -1.0f, 1.0f)) * 2 * kRad2Deg + 2;
       lightSpace = Mat4::Perspective(std::min(fov, 170.0f), 1.0f, 0.05f, caster->range) * view;
     }
-    // A still house needs its shadow map drawn once: redraw only when the light's view or a
-    // caster has changed since the last frame.
-    uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const float* v, int n) {
-      for (int i = 0; i < n; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &v[i], 4);
-        key = (key ^ bits) * 1099511628211ull;
-      }
-    };
-    mix(lightSpace.Data(), 16);
-    for (const auto& d : f.draws) {
-      if (!d.castShadows || d.color.a < 0.99f) continue;
-      mix(d.model.Data(), 16);
-      const float meshTag[2] = {static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff),
-                                static_cast<float>(d.mesh->version)};
-      mix(meshTag, 2);
-    }
-    if (shadowFbo && size == shadowSize && key == shadowKey) {
-      shadowsOn = true;
-      return;
-    }
-    shadowKey = key;
-    EnsureShadowMap(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depthProgram);
+    // Casters that keep still go into a cached map; the ones that moved lately are drawn
+    // over a copy of it every frame. A still house with a walking enemy then costs a copy
+    // and the enemy, not the whole house.
+    uint64_t sKey = HashFloats(1469598103934665603ull, lightSpace.Data(), 16);
+    uint64_t mKey = sKey;
+    staticCasters.clear();
+    movingCasters.clear();
     const Frustum lightFrustum(lightSpace);
     for (const auto& d : f.draws) {
       if (!d.castShadows || d.color.a < 0.99f) continue;
+      const float meshTag[2] = {static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff),
+                                static_cast<float>(d.mesh->version)};
+      const uint64_t h = HashFloats(HashFloats(1469598103934665603ull, d.model.Data(), 16), meshTag, 2);
+      bool moving = false;
+      if (d.source && size <= kLargestSplitMap) {
+        auto [it, added] = casters.try_emplace(d.source);
+        CasterState& state = it->second;
+        if (!added && state.hash != h) state.changedFrame = frameNo;
+        if (added) state.changedFrame = frameNo > kSettleFrames ? frameNo - kSettleFrames : 0;
+        state.hash = h;
+        state.seenFrame = frameNo;
+        moving = frameNo - state.changedFrame < kSettleFrames;
+      }
+      const uint64_t tag[1] = {h};
+      uint64_t& key = moving ? mKey : sKey;
+      key = (key ^ tag[0]) * 1099511628211ull;
       GpuMesh& g = Mesh(d.mesh);
       Vec3 centre;
       float r;
       WorldSphere(d, g, centre, r);
       if (!lightFrustum.SphereVisible(centre, r)) continue;
-      SetMat4(depthMvp, lightSpace * d.model);
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
+      (moving ? movingCasters : staticCasters).push_back(&d);
+    }
+    if (casters.size() > 2 * f.draws.size() + 64)
+      for (auto it = casters.begin(); it != casters.end();)
+        it = it->second.seenFrame == frameNo ? std::next(it) : casters.erase(it);
+    EnsureShadowMaps(size);
+    const bool staticStale = sKey != staticKey;
+    const bool movingStale = staticStale || mKey != movingKey;
+    shadowsOn = true;
+    shadowTexture = movingCasters.empty() || !liveTexture ? staticTexture : liveTexture;
+    if (!staticStale && !movingStale) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glUseProgram(depthProgram);
+    current = -1;
+    if (staticStale) {
+      staticKey = sKey;
+      ++shadowRedraws;
+      glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawCasters(staticCasters, stats);
+    }
+    movingKey = mKey;
+    if (!movingCasters.empty()) {
+      if (!liveFbo) MakeShadowMap(shadowSize, liveFbo, liveTexture);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
+      glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, liveFbo);
+      DrawCasters(movingCasters, stats);
+      shadowTexture = liveTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsOn = true;
+    stats.shadowCasters = static_cast<int>(movingCasters.size()) + (staticStale ? static_cast<int>(staticCasters.size()) : 0);
   }
 
-  void SetLights(const FrameInput& f) {
-    float pos[kMaxLights * 4], dir[kMaxLights * 4], col[kMaxLights * 4], cone[kMaxLights * 4];
-    int n = 0;
-    bool shadowAssigned = false;
-    for (const auto& l : f.lights) {
-      if (n == kMaxLights) break;
-      const float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
-      pos[n * 4 + 0] = l.position.x; pos[n * 4 + 1] = l.position.y; pos[n * 4 + 2] = l.position.z; pos[n * 4 + 3] = type;
-      dir[n * 4 + 0] = l.direction.x; dir[n * 4 + 1] = l.direction.y; dir[n * 4 + 2] = l.direction.z;
-      dir[n * 4 + 3] = std::max(l.range, 0.001f);
-      col[n * 4 + 0] = l.color.r; col[n * 4 + 1] = l.color.g; col[n * 4 + 2] = l.color.b; col[n * 4 + 3] = 1;
-      const bool casts = shadowsOn && !shadowAssigned && l.shadows && l.type != LightType::Point;
-      shadowAssigned = shadowAssigned || casts;
-      cone[n * 4 + 0] = l.cosOuter; cone[n * 4 + 1] = std::max(l.cosInner, l.cosOuter + 1e-4f);
-      cone[n * 4 + 2] = casts ? 1.0f : 0.0f; cone[n * 4 + 3] = 0;
-      ++n;
+  // Every light's uniforms once a frame; the draws pick theirs from these.
+  void PrepareLights(const FrameInput& f) {
+    lightUniforms.resize(f.lights.size());
+    for (size_t i = 0; i < f.lights.size(); ++i) {
+      const LightItem& l = f.lights[i];
+      LightUniforms& u = lightUniforms[i];
+      const bool directional = l.type == LightType::Directional;
+      u.pos[0] = directional ? -l.direction.x : l.position.x;
+      u.pos[1] = directional ? -l.direction.y : l.position.y;
+      u.pos[2] = directional ? -l.direction.z : l.position.z;
+      u.pos[3] = directional ? 0.0f : 1.0f;
+      u.dir[0] = l.direction.x; u.dir[1] = l.direction.y; u.dir[2] = l.direction.z;
+      u.dir[3] = directional ? 0.0f : 1.0f / std::max(l.range, 0.001f);
+      u.color[0] = l.color.r; u.color[1] = l.color.g; u.color[2] = l.color.b; u.color[3] = 1;
+      const bool spot = l.type == LightType::Spot;
+      u.cone[0] = spot ? l.cosOuter : -3.0f;
+      u.cone[1] = spot ? std::max(l.cosInner, l.cosOuter + 1e-4f) : -2.0f;
+      u.cone[2] = u.cone[3] = 0;
     }
-    glUniform1i(u.lightCount, n);
-    if (n) {
-      glUniform4fv(u.lightPos, n, pos);
-      glUniform4fv(u.lightDir, n, dir);
-      glUniform4fv(u.lightColor, n, col);
-      glUniform4fv(u.lightCone, n, cone);
+  }
+
+  // Sets the camera pass's uniforms on a program the first time it is used in the pass.
+  MeshProgram* Use(int bits) {
+    MeshProgram* p = Program(bits);
+    if (!p && bits) p = Program(bits & kVariantGamma);
+    if (!p) p = Program(0);
+    if (!p) return nullptr;
+    const int index = static_cast<int>(p - mesh);
+    if (index != current) {
+      glUseProgram(p->id);
+      current = index;
     }
+    if (p->passStamp == passStamp) return p;
+    p->passStamp = passStamp;
+    p->lightKey = ~0u;
+    const FrameInput& f = *frame;
+    const RenderSettings& s = f.settings;
+    SetMat4(p->viewProj, passViewProj);
+    SetMat4(p->lightSpace, lightSpace);
+    glUniform1i(p->tex, 0);
+    glUniform1i(p->shadowMap, 1);
+    glUniform1f(p->shadowTexel, shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
+    glUniform3f(p->ambient, s.ambient.r, s.ambient.g, s.ambient.b);
+    glUniform3f(p->cameraPos, passCam->position.x, passCam->position.y, passCam->position.z);
+    glUniform4f(p->fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
+    glUniform4f(p->fog, s.fogStart, s.fogEnd, s.fogDensity, s.fog ? 1.0f : 0.0f);
+    return p;
   }
 
   void DrawMesh(const DrawItem& d, RenderStats& stats) {
     GpuMesh& g = Mesh(d.mesh);
-    SetMat4(u.model, d.model);
+    // The lights whose range reaches the draw's box, the shadow caster first.
+    Vec3 lo, hi;
+    WorldBox(d, g, lo, hi);
+    int picked[kMaxLightsPerDraw];
+    int n = 0;
+    bool shadowed = false;
+    if (shadowsOn && shadowLight >= 0 && LightReaches(frame->lights[shadowLight], lo, hi)) {
+      picked[n++] = shadowLight;
+      shadowed = true;
+    }
+    for (int i = 0; i < static_cast<int>(frame->lights.size()) && n < kMaxLightsPerDraw; ++i)
+      if (i != shadowLight || !shadowed)
+        if (LightReaches(frame->lights[i], lo, hi)) picked[n++] = i;
+    MeshProgram* p = Use(baseVariant | (shadowed ? kVariantShadow : 0));
+    if (!p) return;
+    uint32_t key = static_cast<uint32_t>(n);
+    for (int i = 0; i < n; ++i) key = key * 31u + static_cast<uint32_t>(picked[i] + 1);
+    if (key != p->lightKey) {
+      p->lightKey = key;
+      float pos[kMaxLightsPerDraw * 4], dir[kMaxLightsPerDraw * 4], col[kMaxLightsPerDraw * 4],
+          cone[kMaxLightsPerDraw * 4];
+      for (int i = 0; i < n; ++i) {
+        const LightUniforms& u = lightUniforms[picked[i]];
+        std::memcpy(&pos[i * 4], u.pos, sizeof u.pos);
+        std::memcpy(&dir[i * 4], u.dir, sizeof u.dir);
+        std::memcpy(&col[i * 4], u.color, sizeof u.color);
+        std::memcpy(&cone[i * 4], u.cone, sizeof u.cone);
+      }
+      glUniform1i(p->lightCount, n);
+      if (n) {
+        glUniform4fv(p->lightPos, n, pos);
+        glUniform4fv(p->lightDir, n, dir);
+        glUniform4fv(p->lightColor, n, col);
+        glUniform4fv(p->lightCone, n, cone);
+      }
+    }
+    stats.lightsShaded += n;
+    SetMat4(p->model, d.model);
     // Normal matrix: inverse transpose of the model's upper 3x3.
     const Mat4 inv = d.model.Inverse();
     float nm[9];
     for (int col = 0; col < 3; ++col)
       for (int row = 0; row < 3; ++row) nm[col * 3 + row] = inv.m[row][col];
-    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-    glUniform2f(u.tiling, d.tiling.x, d.tiling.y);
-    glUniform4f(u.color, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform3f(u.emission, d.emission.r, d.emission.g, d.emission.b);
-    glUniform1f(u.specular, d.specular);
-    glUniform1f(u.shininess, 4.0f + d.smoothness * d.smoothness * 252.0f);
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, nm);
+    glUniform2f(p->tiling, d.tiling.x, d.tiling.y);
+    glUniform4f(p->color, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform3f(p->emission, d.emission.r, d.emission.g, d.emission.b);
+    glUniform1f(p->specular, d.specular);
+    glUniform1f(p->shininess, 4.0f + d.smoothness * d.smoothness * 252.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(d.texture));
     glBindVertexArray(g.vao);
@@ -634,11 +906,13 @@ struct GlRenderer::Impl {
     stats.triangles += g.indexCount / 3;
   }
 
-  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round) {
+  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round, bool gamma) {
     if (colorVerts.empty()) return;
     glUseProgram(colorProgram);
+    current = -1;
     SetMat4(colorViewProj, viewProj);
     glUniform1i(colorRound, round ? 1 : 0);
+    glUniform1i(colorGamma, gamma ? 1 : 0);
     glBindVertexArray(colorVao);
     glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colorVerts.size() * sizeof(ColorVertex)), colorVerts.data(),
@@ -665,39 +939,17 @@ bool GlRenderer::Initialize(std::string& error) {
     return false;
   }
   Impl& m = *impl_;
-  if (!(m.meshProgram = Link(kMeshVs, kMeshFs, error))) return false;
+  // The plain variant now, so a broken shader shows at start; the others on first use.
+  if (!m.Program(0, &error)) return false;
   if (!(m.depthProgram = Link(kDepthVs, kDepthFs, error))) return false;
   if (!(m.colorProgram = Link(kColorVs, kColorFs, error))) return false;
   if (!(m.compositeProgram = Link(kFullscreenVs, kCompositeFs, error))) return false;
   if (!(m.blitProgram = Link(kFullscreenVs, kBlitFs, error))) return false;
   if (!(m.uiProgram = Link(kUiVs, kUiFs, error))) return false;
-  auto& u = m.u;
-  const GLuint p = m.meshProgram;
-  u.model = glGetUniformLocation(p, "uModel");
-  u.normalMat = glGetUniformLocation(p, "uNormalMat");
-  u.viewProj = glGetUniformLocation(p, "uViewProj");
-  u.lightSpace = glGetUniformLocation(p, "uLightSpace");
-  u.tiling = glGetUniformLocation(p, "uTiling");
-  u.tex = glGetUniformLocation(p, "uTex");
-  u.shadowMap = glGetUniformLocation(p, "uShadowMap");
-  u.color = glGetUniformLocation(p, "uColor");
-  u.emission = glGetUniformLocation(p, "uEmission");
-  u.specular = glGetUniformLocation(p, "uSpecular");
-  u.shininess = glGetUniformLocation(p, "uShininess");
-  u.ambient = glGetUniformLocation(p, "uAmbient");
-  u.cameraPos = glGetUniformLocation(p, "uCameraPos");
-  u.lightCount = glGetUniformLocation(p, "uLightCount");
-  u.lightPos = glGetUniformLocation(p, "uLightPos");
-  u.lightDir = glGetUniformLocation(p, "uLightDir");
-  u.lightColor = glGetUniformLocation(p, "uLightColor");
-  u.lightCone = glGetUniformLocation(p, "uLightCone");
-  u.shadowsOn = glGetUniformLocation(p, "uShadowsOn");
-  u.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
-  u.fogColor = glGetUniformLocation(p, "uFogColor");
-  u.fog = glGetUniformLocation(p, "uFog");
   m.depthMvp = glGetUniformLocation(m.depthProgram, "uMvp");
   m.colorViewProj = glGetUniformLocation(m.colorProgram, "uViewProj");
   m.colorRound = glGetUniformLocation(m.colorProgram, "uRound");
+  m.colorGamma = glGetUniformLocation(m.colorProgram, "uGamma");
   auto& c = m.c;
   const GLuint cp = m.compositeProgram;
   c.scene = glGetUniformLocation(cp, "uScene");
@@ -751,6 +1003,10 @@ bool GlRenderer::Initialize(std::string& error) {
   return true;
 }
 
+void GlRenderer::SetWindowTarget(bool toWindow) { impl_->toWindow = toWindow; }
+
+void GlRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+
 void GlRenderer::Draw(const FrameInput& f) {
   Impl& m = *impl_;
   stats_ = RenderStats{};
@@ -764,22 +1020,52 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
+  // At full size with nothing to do after it, the scene is drawn straight into the final
+  // image with gamma in its shaders: a full-screen pass saved.
+  const bool direct = sw == w && sh == h && stats_.samples == 0 && !f.post.enabled;
+  // Without post-processing the scene's shaders write display colours themselves, so a
+  // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
+  const bool gammaInScene = !f.post.enabled;
+  stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
   for (const auto& c : f.cameras)
     if (c.main) mainCam = &c;
   if (!mainCam && !f.cameras.empty()) mainCam = &f.cameras.front();
 
+  m.frame = &f;
+  m.current = -1;
+  m.Mark();
   m.ShadowPass(f, mainCam, stats_);
+  stats_.shadowMs = m.Mark();
   stats_.shadows = m.shadowsOn;
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
+  stats_.shadowRedraws = m.shadowRedraws;
+  m.PrepareLights(f);
+  m.baseVariant = (gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
-  m.scene.Ensure(sw, sh, stats_.samples, true);
-  if (stats_.samples) stats_.samples = m.scene.grantedSamples;
-  if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false);
-  m.output.Ensure(w, h, 0, false, GL_RGBA8);
+  // With depth always: the same image may be drawn into directly at another level. Not
+  // needed at all while the window is the final image.
+  if (!m.toWindow) m.output.Ensure(w, h, 0, true, GL_RGBA8);
+  else m.output.Release();
+  const GLuint finalFbo = m.toWindow ? 0 : m.output.fbo;
+  m.lastToWindow = m.toWindow;
+  m.lastWidth = w;
+  m.lastHeight = h;
+  if (!direct) {
+    const GLenum format = gammaInScene ? GL_RGBA8 : GL_R11F_G11F_B10F;
+    if (m.scene.fbo && m.scene.format != format) m.scene.Release();
+    if (m.resolve.fbo && m.resolve.format != format) m.resolve.Release();
+    m.scene.Ensure(sw, sh, stats_.samples, true, format);
+    if (stats_.samples) stats_.samples = m.scene.grantedSamples;
+    if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false, format);
+  } else {
+    // Not needed at this quality: give the memory back.
+    m.scene.Release();
+    m.resolve.Release();
+  }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, direct ? finalFbo : m.scene.fbo);
   glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -788,35 +1074,31 @@ void GlRenderer::Draw(const FrameInput& f) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
+  // Clear colours go through the same gamma as the shaded pixels.
+  const auto encoded = [gammaInScene](Color c) {
+    if (!gammaInScene) return c;
+    const auto g = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
+    return Color(g(c.r), g(c.g), g(c.b), c.a);
+  };
   const Color sky = f.settings.skyColor;
-  glClearColor(sky.r, sky.g, sky.b, 1);
+  const Color skyOut = encoded(sky);
+  glClearColor(skyOut.r, skyOut.g, skyOut.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const RenderSettings& s = f.settings;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.shadowsOn ? m.shadowTexture : 0);
   for (const auto& cam : f.cameras) {
     if (cam.clearDepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
     } else {
-      const Color cc = cam.clearColor.a > 0 ? cam.clearColor : sky;
+      const Color cc = encoded(cam.clearColor.a > 0 ? cam.clearColor : sky);
       glClearColor(cc.r, cc.g, cc.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     const Mat4 viewProj = cam.projection * cam.view;
-    glUseProgram(m.meshProgram);
-    auto& u = m.u;
-    SetMat4(u.viewProj, viewProj);
-    SetMat4(u.lightSpace, m.lightSpace);
-    glUniform1i(u.tex, 0);
-    glUniform1i(u.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m.shadowsOn ? m.shadowTexture : 0);
-    glUniform1i(u.shadowsOn, m.shadowsOn ? 1 : 0);
-    glUniform1f(u.shadowTexel, m.shadowSize > 0 ? 1.0f / m.shadowSize : 0.0f);
-    glUniform3f(u.ambient, s.ambient.r, s.ambient.g, s.ambient.b);
-    glUniform3f(u.cameraPos, cam.position.x, cam.position.y, cam.position.z);
-    glUniform4f(u.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
-    glUniform4f(u.fog, s.fogStart, s.fogEnd, s.fogDensity, s.fog ? 1.0f : 0.0f);
-    m.SetLights(f);
+    ++m.passStamp;
+    m.passCam = &cam;
+    m.passViewProj = viewProj;
     glDisable(GL_BLEND);
     m.transparent.clear();
     m.opaque.clear();
@@ -858,7 +1140,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      m.DrawColorVerts(viewProj, GL_TRIANGLES, true);
+      m.DrawColorVerts(viewProj, GL_TRIANGLES, true, gammaInScene);
       ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
@@ -874,48 +1156,67 @@ void GlRenderer::Draw(const FrameInput& f) {
       m.colorVerts.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
     }
     glDisable(GL_DEPTH_TEST);
-    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false);
+    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false, gammaInScene);
     ++stats_.drawCalls;
     glEnable(GL_DEPTH_TEST);
   }
 
-  GLuint sceneTexture = m.scene.color;
-  if (stats_.samples) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    sceneTexture = m.resolve.color;
-  }
-
-  // Composite: gamma and post-processing into the output image at full size.
-  glBindFramebuffer(GL_FRAMEBUFFER, m.output.fbo);
+  stats_.sceneMs = m.Mark();
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(m.compositeProgram);
-  auto& c = m.c;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneTexture);
-  glUniform1i(c.scene, 0);
-  glUniform1i(c.post, f.post.enabled ? 1 : 0);
-  glUniform1f(c.vignette, f.post.vignette);
-  glUniform1f(c.grain, f.post.grain);
-  glUniform1f(c.exposure, f.post.exposure);
-  glUniform1f(c.contrast, f.post.contrast);
-  glUniform1f(c.saturation, f.post.saturation);
-  glUniform1f(c.time, f.time);
-  glUniform3f(c.tint, f.post.tint.r, f.post.tint.g, f.post.tint.b);
-  glUniform2f(c.resolution, static_cast<float>(w), static_cast<float>(h));
-  glBindVertexArray(m.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
+  if (!direct && gammaInScene) {
+    // Resolve the samples, then scale up to the final size.
+    GLuint source = m.scene.fbo;
+    if (stats_.samples) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = m.resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    stats_.compositeMs = m.Mark();
+  } else if (!direct) {
+    GLuint sceneTexture = m.scene.color;
+    if (stats_.samples) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      sceneTexture = m.resolve.color;
+    }
+    // Composite: gamma and post-processing into the final image at full size.
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glUseProgram(m.compositeProgram);
+    m.current = -1;
+    auto& c = m.c;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    glUniform1i(c.scene, 0);
+    glUniform1i(c.post, f.post.enabled ? 1 : 0);
+    glUniform1f(c.vignette, f.post.vignette);
+    glUniform1f(c.grain, f.post.grain);
+    glUniform1f(c.exposure, f.post.exposure);
+    glUniform1f(c.contrast, f.post.contrast);
+    glUniform1f(c.saturation, f.post.saturation);
+    glUniform1f(c.time, f.time);
+    glUniform3f(c.tint, f.post.tint.r, f.post.tint.g, f.post.tint.b);
+    glUniform2f(c.resolution, static_cast<float>(w), static_cast<float>(h));
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    stats_.compositeMs = m.Mark();
+  }
 
   // The UI over everything, in its own colours.
   if (f.ui && !f.ui->batches.empty() && !f.ui->vertices.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m.uiProgram);
+    m.current = -1;
     glUniform2f(m.uiScreen, static_cast<float>(w), static_cast<float>(h));
     glUniform1i(m.uiTex, 0);
     glBindVertexArray(m.uiVao);
@@ -936,6 +1237,9 @@ void GlRenderer::Draw(const FrameInput& f) {
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_.uiMs = m.Mark();
+  m.frame = nullptr;
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static int reported = 0;
@@ -945,7 +1249,8 @@ void GlRenderer::Draw(const FrameInput& f) {
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
   Impl& m = *impl_;
-  if (!m.output.fbo) return;
+  // Drawn into the window already.
+  if (m.lastToWindow || !m.output.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.output.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, m.output.width, m.output.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -955,11 +1260,16 @@ void GlRenderer::Present(int windowWidth, int windowHeight) {
 
 bool GlRenderer::ReadOutput(Bitmap& out) {
   Impl& m = *impl_;
-  if (!m.output.fbo) return false;
-  out.Resize(m.output.width, m.output.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.output.fbo);
+  // The window's back buffer holds the frame until it is swapped.
+  const GLuint fbo = m.lastToWindow ? 0 : m.output.fbo;
+  const int w = m.lastToWindow ? m.lastWidth : m.output.width, h = m.lastToWindow ? m.lastHeight : m.output.height;
+  if (!m.lastToWindow && !m.output.fbo) return false;
+  if (w <= 0 || h <= 0) return false;
+  out.Resize(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  if (m.lastToWindow) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, m.output.width, m.output.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return glGetError() == GL_NO_ERROR;
 }

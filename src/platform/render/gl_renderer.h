@@ -24,7 +24,12 @@ class GlRenderer {
   // Compiles shaders and makes the fixed resources; false with `error` set.
   bool Initialize(std::string& error);
   void Draw(const FrameInput& frame);
-  // Copies the last output to framebuffer 0 (the window) at the given size.
+  // Whether Draw() leaves its image in framebuffer 0 (the window) instead of its own.
+  void SetWindowTarget(bool toWindow);
+  // Waits for the GL after each pass and puts the times in Stats() (slows the frame down).
+  void SetPassTiming(bool on);
+  // Copies the last output to framebuffer 0 (the window) at the given size; nothing to do
+  // when it was drawn there.
   void Present(int windowWidth, int windowHeight);
   // The last output image, rows bottom to top.
   bool ReadOutput(Bitmap& out);

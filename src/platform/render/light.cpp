@@ -9,7 +9,7 @@
 namespace Platform {
 
 void Light::Fields(FieldVisitor& v) {
-  v("type", type);
+  v.Choice("type", type, {"directional", "point", "spot"});
   v("color", color);
   v("intensity", intensity);
   v("range", range);

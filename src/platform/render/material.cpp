@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/asset_database.h"
+#include "platform/core/json_text.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -27,8 +28,8 @@ bool ReadNumbers(const Json& j, const char* key, size_t minCount, size_t maxCoun
     return false;
   }
   for (size_t i = 0; i < a.size(); ++i) {
-    if (!a[i].is_number()) return error = std::string("\"") + key + "\" must be numbers", false;
-    out[i] = a[i].get<float>();
+    if (!JsonText::ToFloat(a[i], out[i]))
+      return error = std::string("\"") + key + "\" must be numbers within float range", false;
   }
   count = a.size();
   return true;
@@ -44,8 +45,8 @@ bool ReadColor(const Json& j, const char* key, Color& c, std::string& error) {
 
 bool ReadFloat(const Json& j, const char* key, float& v, std::string& error) {
   if (!j.contains(key)) return true;
-  if (!j[key].is_number()) return error = std::string("\"") + key + "\" must be a number", false;
-  v = j[key].get<float>();
+  if (!JsonText::ToFloat(j[key], v))
+    return error = std::string("\"") + key + "\" must be a number within float range", false;
   return true;
 }
 

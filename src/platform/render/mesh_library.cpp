@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/asset_database.h"
+#include "platform/core/json_text.h"
 
 namespace Platform {
 
@@ -141,8 +142,10 @@ bool ReadFloats(const Json& j, const char* key, std::vector<float>& out, std::st
   if (!j.contains(key)) return true;
   if (!j[key].is_array()) return error = std::string("\"") + key + "\" must be an array of numbers", false;
   for (const auto& v : j[key]) {
-    if (!v.is_number()) return error = std::string("\"") + key + "\" must be an array of numbers", false;
-    out.push_back(v.get<float>());
+    float f = 0;
+    if (!JsonText::ToFloat(v, f))
+      return error = std::string("\"") + key + "\" must be an array of numbers within float range", false;
+    out.push_back(f);
   }
   return true;
 }
@@ -152,8 +155,8 @@ bool ReadVec3(const Json& j, const char* key, Vec3& out, std::string& error) {
   const Json& a = j[key];
   if (!a.is_array() || a.size() != 3) return error = std::string("\"") + key + "\" must be three numbers", false;
   for (int i = 0; i < 3; ++i) {
-    if (!a[static_cast<size_t>(i)].is_number()) return error = std::string("\"") + key + "\" must be three numbers", false;
-    out[i] = a[static_cast<size_t>(i)].get<float>();
+    if (!JsonText::ToFloat(a[static_cast<size_t>(i)], out[i]))
+      return error = std::string("\"") + key + "\" must be three numbers within float range", false;
   }
   return true;
 }

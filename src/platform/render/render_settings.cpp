@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+
 namespace Platform {
 
 namespace {
@@ -14,8 +16,8 @@ bool ReadColor(const Json& j, const char* key, Color& c, std::string& error) {
   if (!a.is_array() || a.size() < 3 || a.size() > 4) return error = std::string("\"") + key + "\" must be 3 or 4 numbers", false;
   float f[4] = {0, 0, 0, 1};
   for (size_t i = 0; i < a.size(); ++i) {
-    if (!a[i].is_number()) return error = std::string("\"") + key + "\" must be numbers", false;
-    f[i] = a[i].get<float>();
+    if (!JsonText::ToFloat(a[i], f[i]))
+      return error = std::string("\"") + key + "\" must be numbers within float range", false;
   }
   c = Color(f[0], f[1], f[2], f[3]);
   return true;
@@ -23,8 +25,8 @@ bool ReadColor(const Json& j, const char* key, Color& c, std::string& error) {
 
 bool ReadFloat(const Json& j, const char* key, float& v, std::string& error) {
   if (!j.contains(key)) return true;
-  if (!j[key].is_number()) return error = std::string("\"") + key + "\" must be a number", false;
-  v = j[key].get<float>();
+  if (!JsonText::ToFloat(j[key], v))
+    return error = std::string("\"") + key + "\" must be a number within float range", false;
   return true;
 }
 

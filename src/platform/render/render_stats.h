@@ -10,6 +10,12 @@ struct RenderStats {
   int samples = 0;  // as granted by the driver (may be more than asked)
   bool shadows = false;
   int shadowMapSize = 0;
+  int shadowCasters = 0;   // drawn into the shadow maps this frame
+  int shadowRedraws = 0;   // times the still casters' map was drawn since the start
+  int lightsShaded = 0;    // lights summed over the draws
+  bool composite = false;  // a full-screen pass ran after the scene
+  // Milliseconds per pass, measured only while pass timing is on (it waits for each pass).
+  double shadowMs = 0, sceneMs = 0, compositeMs = 0, uiMs = 0;
 };
 
 }  // namespace Platform

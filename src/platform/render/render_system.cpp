@@ -28,11 +28,17 @@ RenderSystem::~RenderSystem() = default;
 bool RenderSystem::InitializeGl(std::string& error) {
   auto gl = std::make_unique<GlRenderer>();
   if (!gl->Initialize(error)) return false;
+  gl->SetPassTiming(passTiming_);
   gl_ = std::move(gl);
   return true;
 }
 
 void RenderSystem::ReleaseGl() { gl_.reset(); }
+
+void RenderSystem::SetPassTiming(bool on) {
+  passTiming_ = on;
+  if (gl_) gl_->SetPassTiming(on);
+}
 
 const RenderStats* RenderSystem::Stats() const { return gl_ ? &gl_->Stats() : nullptr; }
 
@@ -118,6 +124,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
     d.smoothness = mat.smoothness;
     d.castShadows = mr->castShadows;
     d.layer = mr->GetEntity().Layer();
+    d.source = mr;
     f.draws.push_back(d);
   }
   for (const Light* light : lights_.Items()) {
@@ -229,9 +236,14 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
 
 void RenderSystem::RenderFrame() { RenderFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight()); }
 
-void RenderSystem::RenderFrame(int width, int height) {
+void RenderSystem::RenderFrame(int width, int height) { DrawFrame(width, height, false); }
+
+void RenderSystem::DrawFrame(int width, int height, bool toWindow) {
   const FrameInput& f = Gather(width, height);
-  if (gl_) gl_->Draw(f);
+  if (gl_) {
+    gl_->SetWindowTarget(toWindow);
+    gl_->Draw(f);
+  }
   // The UI hands in a new list every frame.
   uiList_ = nullptr;
   uiTextures_ = nullptr;
@@ -240,7 +252,7 @@ void RenderSystem::RenderFrame(int width, int height) {
 void RenderSystem::Render() {
   if (!world_.Headless() && Input::GetKeyDown(world_, Key::F3)) guidesVisible_ = !guidesVisible_;
   if (!gl_) return;
-  RenderFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight());
+  DrawFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight(), presentToWindow_);
   if (presentToWindow_) gl_->Present(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight());
 }
 

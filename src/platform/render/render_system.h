@@ -44,6 +44,8 @@ class RenderSystem final : public System {
   void ReleaseGl();
   // Whether Render() also copies the image to the window's framebuffer.
   void SetPresentToWindow(bool present) { presentToWindow_ = present; }
+  // Times each render pass (waiting for the GL after each one); see RenderStats.
+  void SetPassTiming(bool on);
 
   // Draws the current scene at the Screen's size (or the given one) without presenting.
   void RenderFrame();
@@ -85,6 +87,7 @@ class RenderSystem final : public System {
 
  private:
   void ReloadSettings();
+  void DrawFrame(int width, int height, bool toWindow);
 
   std::unique_ptr<GlRenderer> gl_;
   FrameInput frame_;
@@ -94,6 +97,7 @@ class RenderSystem final : public System {
   bool settingsLoaded_ = false;
   bool guidesVisible_ = false;
   bool presentToWindow_ = false;
+  bool passTiming_ = false;
   const UiDrawList* uiList_ = nullptr;
   const UiTextureSource* uiTextures_ = nullptr;
   ComponentList<MeshRenderer> renderers_;

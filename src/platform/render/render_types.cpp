@@ -10,6 +10,7 @@
 #include "platform/render/mesh_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/post_process.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -25,6 +26,10 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   });
   SceneFile::SetAssetNameChecker(AssetKind::Mesh,
                                  [](World& w, const std::string& n) { return MeshLibrary::Exists(n, w.Assets().Root()); });
+  SceneFile::SetSettingsChecker("render", [](const std::string& json, std::string& error) {
+    RenderSettings s;
+    return RenderSettings::Parse(json, s, error);
+  });
 }
 
 }  // namespace Platform

@@ -1,7 +1,5 @@
 #include "platform/ui/image.h"
 
-#include "platform/core/load_error.h"
-
 namespace Platform {
 
 const char* FillMethodName(FillMethod m) {
@@ -18,16 +16,9 @@ void Image::Fields(FieldVisitor& v) {
   v("color", color_);
   v("sprite", sprite_);
   v("raycastTarget", raycastTarget_);
-  std::string method = FillMethodName(fillMethod_);
-  v("fillMethod", method);
-  bool known = false;
-  for (FillMethod m : {FillMethod::None, FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360})
-    if (method == FillMethodName(m)) {
-      fillMethod_ = m;
-      known = true;
-    }
-  if (!known)
-    throw LoadError("Image.fillMethod: unknown fill method \"" + method + "\" (none, horizontal, vertical, radial360)");
+  v.Choice("fillMethod", fillMethod_,
+           {{"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
+            {"radial360", FillMethod::Radial360}});
   v("fillAmount", fillAmount_);
   fillAmount_ = Clamp01(fillAmount_);
   v("fillOrigin", fillOrigin_);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/core/fields.h"
-#include "platform/core/load_error.h"
 
 namespace Platform {
 
@@ -122,17 +121,10 @@ void TextLabel::Fields(FieldVisitor& v) {
   v("text", text_);
   v("color", color_);
   v("fontSize", fontSize_);
-  std::string align = TextAlignmentName(alignment_);
-  v("alignment", align);
-  bool known = false;
-  for (int i = 0; i < 9; ++i)
-    if (align == kAlignNames[i]) {
-      alignment_ = static_cast<TextAlignment>(i);
-      known = true;
-    }
-  if (!known)
-    throw LoadError("TextLabel.alignment: unknown alignment \"" + align +
-                    "\" (UpperLeft, UpperCenter, ..., MiddleCenter, ..., LowerRight)");
+  v.Choice("alignment", alignment_,
+           {{kAlignNames[0], TextAlignment(0)}, {kAlignNames[1], TextAlignment(1)}, {kAlignNames[2], TextAlignment(2)},
+            {kAlignNames[3], TextAlignment(3)}, {kAlignNames[4], TextAlignment(4)}, {kAlignNames[5], TextAlignment(5)},
+            {kAlignNames[6], TextAlignment(6)}, {kAlignNames[7], TextAlignment(7)}, {kAlignNames[8], TextAlignment(8)}});
   v("bold", bold_);
   v("raycastTarget", raycastTarget_);
   v("richText", richText_);

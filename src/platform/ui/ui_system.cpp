@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
@@ -106,31 +108,51 @@ void UiSystem::LayoutOnce() {
   DrawOverlay();
 }
 
+namespace {
+
+// The UI classes are final, so a type compare says what a cast would, at a fraction of
+// dynamic_cast's price (the layout visits every component of every UI entity each frame).
+template <class T>
+T* As(Component* c) {
+  return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+
+template <class T>
+T* Find(const Entity& e) {
+  for (auto& c : e.Components())
+    if (T* t = As<T>(c.get()); t && !c->IsDestroyRequested()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
 void UiSystem::Visit(Entity* e, const UiRect& parentRect, const UiMap& parentMap, bool root) {
+  static_assert(std::is_final_v<RectTransform> && std::is_final_v<Slider> && std::is_final_v<Dropdown> &&
+                std::is_final_v<Image> && std::is_final_v<TextLabel> && std::is_final_v<Canvas>);
   UiRect rect = parentRect;
   UiMap map = parentMap;
-  if (RectTransform* rt = e->GetComponent<RectTransform>()) {
+  if (RectTransform* rt = Find<RectTransform>(*e)) {
     if (!root) rt->Place(parentRect, parentMap, rect, map);
     rt->SetLayout(rect, map);
   }
-  if (Slider* s = e->GetComponent<Slider>(); s && s->IsActiveAndEnabled()) s->SyncVisuals();
-  if (Dropdown* d = e->GetComponent<Dropdown>(); d && d->IsActiveAndEnabled()) {
+  if (Slider* s = Find<Slider>(*e); s && s->IsActiveAndEnabled()) s->SyncVisuals();
+  if (Dropdown* d = Find<Dropdown>(*e); d && d->IsActiveAndEnabled()) {
     d->SyncVisuals();
     if (d->Open()) openLists_.push_back({Ref<Dropdown>(d), map.Apply(rect), map.scale.y});
   }
   for (auto& comp : e->Components()) {
     if (!comp->Enabled()) continue;
-    if (auto* img = dynamic_cast<Image*>(comp.get())) {
+    if (auto* img = As<Image>(comp.get())) {
       DrawImage(*img, rect, map);
       if (img->RaycastTarget()) hits_.push_back({Ref<Entity>(e), map.Apply(rect)});
-    } else if (auto* label = dynamic_cast<TextLabel*>(comp.get())) {
+    } else if (auto* label = As<TextLabel>(comp.get())) {
       DrawStyled(label->Styled(), label->Alignment(), label->LineSpacing(), label->GetColor(), rect, map);
       if (label->RaycastTarget()) hits_.push_back({Ref<Entity>(e), map.Apply(rect)});
     }
   }
   for (Entity* child : e->GetTransform().Children()) {
     // A nested canvas draws as a root of its own.
-    if (!child->ActiveInHierarchy() || child->GetComponent<Canvas>()) continue;
+    if (!child->ActiveInHierarchy() || Find<Canvas>(*child)) continue;
     Visit(child, rect, map, false);
   }
 }

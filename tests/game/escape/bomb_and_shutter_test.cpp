@@ -9,6 +9,8 @@
 #include "escape_fixture.h"
 #include "game/escape/csgo_escape.h"
 #include "game/escape/garage_shutter.h"
+#include "game/interaction/call_methods.h"
+#include "game/interaction/left_hand.h"
 #include "platform/device/number_locale.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -206,7 +208,15 @@ TEST(BombTest, LabelFollowsTheDevicesNumberLocale) {
 
 TEST(GarageShutterTest, TakesTheBombFromTheHandAndHoldsItInPlace) {
   Garage g = Load(5);
-  Step(*g.world);
+  // The player's hand (the bomb's carrier) under the interaction controller.
+  Platform::Scene& scene = g.world->GetScene();
+  Entity* hand = scene.FindById(20);
+  Entity* player = scene.CreateEntity("Hands");
+  hand->SetParent(player, true);
+  player->AddComponent<Com::Vostrane::Player::Call_Methods>();
+  auto* left = hand->AddComponent<Com::Vostrane::Player::Left_Hand>();
+  Step(*g.world, 3);
+  ASSERT_FALSE(left->isHand_Empty);
   g.bomb->_Set_Code();
   Step(*g.world);
   ASSERT_EQ(g.bomb->GetEntity().Tag(), "Pick_Up");
@@ -214,6 +224,8 @@ TEST(GarageShutterTest, TakesTheBombFromTheHandAndHoldsItInPlace) {
   Step(*g.world);
   Entity& bomb = g.bomb->GetEntity();
   EXPECT_EQ(bomb.Parent(), nullptr);
+  EXPECT_TRUE(hand->GetTransform().Children().empty());
+  EXPECT_TRUE(left->Hand_Object_Name.empty());
   EXPECT_LT(Distance(bomb.GetTransform().Position(), kBombPlace), 1e-4f);
   EXPECT_LT(AngleBetween(bomb.GetTransform().Rotation(), Quat::Euler(0, -90, 0)), 0.01f);
   EXPECT_EQ(bomb.Tag(), "Untagged");

@@ -221,6 +221,13 @@ TEST(SoundSynth, BadRecipesFailWithTheReason) {
       {R"({"length": 1, "layers": [{"source": "noise", "filters": [{"type": "notch", "freq": 100}]}]})", "notch"},
       {R"({"length": 1, "layers": [{"source": "noise", "repeat": {"interval": 0}}]})", "interval"},
       {R"({"length": 1, "peak": 3, "layers": [{"source": "noise"}]})", "peak"},
+      // Numbers that would overflow when made integers or sample offsets.
+      {R"({"length": 1, "seed": -1, "layers": [{"source": "noise"}]})", "seed: expected a number from 0 to 1e+09"},
+      {R"({"length": 1, "layers": [{"source": "noise", "seed": 1e300}]})", "seed: expected a number from -1e9 to 1e9"},
+      {R"({"length": 1, "layers": [{"source": "noise", "repeat": {"interval": 0.1, "count": 1e12}}]})", "count"},
+      {R"({"length": 1, "layers": [{"source": "sine", "freq": 100, "start": -1e8}]})", "start"},
+      {R"({"length": 1, "vars": {"f": 1e300}, "layers": [{"source": "sine", "freq": "$f*1e300"}]})", "freq"},
+      {"{\"length\": 1, \"layers\": [{\"source\": \"sine\", \"freq\": 100, \"x\": 1e309}]}", "1e309"},
   };
   for (const Case& c : cases) {
     SynthOutput out;
@@ -262,6 +269,34 @@ TEST(AudioClipLibrary, FamiliesShareATemplateAndBadFilesAreReported) {
   // Made once, then the same clip.
   EXPECT_EQ(lib.Get("low"), low);
   EXPECT_EQ(lib.Get("missing"), nullptr);
+}
+
+TEST(AudioClipLibrary, PreloadMakesEveryClipAheadAndMatchesOnDemandSynthesis) {
+  ScratchAssets assets("preload");
+  for (int i = 0; i < 12; ++i)
+    assets.Write("tone" + std::to_string(i) + ".json",
+                 R"({"length": 0.3, "layers": [{"source": "sine", "freq": )" + std::to_string(200 + 50 * i) + "}]}");
+  assets.Write("bad.json", R"({"length": 0.1, "layers": [{"source": "nothing"}]})");
+  AudioClipLibrary preloaded((assets.root / "sounds").string());
+  AudioClipLibrary onDemand((assets.root / "sounds").string());
+  preloaded.Preload();
+  preloaded.Preload();  // a second call starts nothing more
+  // Asked for while the worker runs: made once, by whichever thread gets to it first.
+  const AudioClip* last = preloaded.Get("tone11");
+  const AudioClip* bad = preloaded.Get("bad");
+  preloaded.WaitForPreload();
+  EXPECT_EQ(bad, nullptr);
+  EXPECT_EQ(preloaded.ReadyCount(), 12u);
+  EXPECT_EQ(onDemand.ReadyCount(), 0u);
+  EXPECT_EQ(preloaded.Get("tone11"), last);
+  for (const auto& name : onDemand.Names()) {
+    if (name == "bad") continue;
+    const AudioClip* a = preloaded.Get(name);
+    const AudioClip* b = onDemand.Get(name);
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_EQ(a->SampleCount(), b->SampleCount()) << name;
+    EXPECT_EQ(a->Samples(), b->Samples()) << name;
+  }
 }
 
 TEST(SoundExport, WritesEveryClipAsSixteenBitWavAndFailsOnABadRecipe) {

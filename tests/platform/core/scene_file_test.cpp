@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/load_error.h"
 #include "platform/core/scene_file.h"
 #include "test_scripts.h"
 
@@ -16,7 +22,7 @@ class SceneFiles : public testing::Test {
 
 struct BadCase {
   const char* what;
-  const char* text;
+  std::string text;
   std::vector<const char*> mustMention;
 };
 
@@ -45,6 +51,46 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
       {"duplicate id", R"({"entities": [{"id": 1}, {"id": 1}]})", {"bad.json", "id 1 is used twice"}},
       {"missing parent", R"({"entities": [{"id": 1, "parent": 12}]})", {"entity 1", "parent 12 does not exist"}},
       {"typo in an entity key", R"({"entities": [{"id": 1, "positon": [0, 0, 0]}]})", {"entity 1", "positon", "unknown entity key"}},
+      {"a number beyond double range", "{\"entities\": [{\"id\": 1,\n \"position\": [0, 1e309, 0]}]}",
+       {"bad.json:2:", "malformed JSON", "1e309"}},
+      {"a name that is not a string", R"({"entities": [{"id": 1, "name": 5}]})", {"entity 1", "name", "expected a string"}},
+      {"a name that is not a string in a later entity", R"({"entities": [{"id": 1}, {"id": 2, "name": ["x"]}]})",
+       {"entity 2", "name", "expected a string"}},
+      {"nesting deeper than the reader allows",
+       "{\"entities\": [{\"id\": 1, \"position\": " + std::string(200, '[') + std::string(200, ']') + "}]}",
+       {"bad.json:1:", "nested deeper than 64"}},
+      {"an int field beyond int range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"number": 1e300}}]}]})",
+       {"entity 6", "Test_Everything.number", "from -2147483648 to 2147483647"}},
+      {"an int field wrapping modulo 2^32", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"number": 4294967298}}]}]})",
+       {"entity 6", "Test_Everything.number", "from -2147483648 to 2147483647"}},
+      {"a float field beyond float range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"ratio": 1e39}}]}]})",
+       {"entity 6", "Test_Everything.ratio", "float range"}},
+      {"a position beyond float range", R"({"entities": [{"id": 6, "position": [0, -1e39, 0]}]})",
+       {"entity 6", "position", "float range"}},
+      {"a colour beyond float range", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"tint": [1, 1, 1e40]}}]}]})",
+       {"entity 6", "tint", "float range"}},
+      {"a mask beyond 32 bits", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"mask": 4294967296}}]}]})",
+       {"entity 6", "mask", "from 0 to 4294967295"}},
+      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 2147483647"}},
+      {"a parent wrapping modulo 2^32", R"({"entities": [{"id": 2}, {"id": 1, "parent": 4294967298}]})",
+       {"entity 1", "parent", "from 0 to 2147483647"}},
+      {"a layer wrapping modulo 2^32", R"({"entities": [{"id": 1, "layer": 4294967296}]})", {"entity 1", "layer", "unknown layer"}},
+      {"a reference wrapping modulo 2^32", R"({"entities": [{"id": 1, "components": [{"type": "Test_Everything", "fields": {"target": {"entity": 4294967297}}}]}]})",
+       {"entity 1", "target", "entity id"}},
+      {"its own parent", R"({"entities": [{"id": 1, "parent": 1}]})", {"entity 1", "parent", "its own parent"}},
+      {"parents in a loop", R"({"entities": [{"id": 1, "parent": 3}, {"id": 2, "parent": 1}, {"id": 3, "parent": 2}]})",
+       {"entity 1", "parent", "loop"}},
+      {"an empty object", "{}", {"bad.json", "needs \"entities\""}},
+      {"an unknown settings section", R"({"settings": {"physiks": {}}, "entities": []})",
+       {"bad.json", "settings.physiks", "unknown settings section"}},
+      {"an asset name that is a path", R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"clip": "../templates/Saw"}}]}]})",
+       {"entity 3", "clip", "cannot be a path"}},
+      {"a template whose entity name is not a string",
+       R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "BadName"}}}]}]})",
+       {"BadName.json", "entity 1", "name", "expected a string"}},
+      {"a template whose parents form a loop",
+       R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "ParentLoop"}}}]}]})",
+       {"ParentLoop.json", "parent", "loop"}},
       {"unknown field in a nested struct", R"({"entities": [{"id": 2, "components": [{"type": "Test_Everything", "fields": {"nested": {"cont": 1}}}]}]})",
        {"entity 2", "nested.cont", "unknown field"}},
   };
@@ -58,6 +104,28 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
     ASSERT_EQ(world.GetScene().Entities().size(), 1u);
     EXPECT_EQ(world.GetScene().Entities()[0]->Name(), "keep");
   }
+}
+
+TEST_F(SceneFiles, AnErrorCarriesItsPlaceInParts) {
+  auto placeOf = [&](const std::string& text) {
+    try {
+      SceneFile::LoadSceneFromText(world, world.GetScene(), text, "parts.json");
+    } catch (const LoadError& e) {
+      return e.Place();
+    }
+    return LoadPlace{};
+  };
+  LoadPlace p = placeOf("{\"entities\": [\n  {\"id\": 1,,}]}");
+  EXPECT_EQ(p.file, "parts.json");
+  EXPECT_EQ(p.line, 2);
+  EXPECT_GT(p.column, 1);
+  p = placeOf(R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"ratio": 1e39}}]}]})");
+  EXPECT_EQ(p.file, "parts.json");
+  EXPECT_EQ(p.entityId, 6);
+  EXPECT_EQ(p.field, "Test_Everything.ratio");
+  p = placeOf(R"({"entities": [{"id": 2, "parent": 2}]})");
+  EXPECT_EQ(p.entityId, 2);
+  EXPECT_EQ(p.field, "parent");
 }
 
 TEST_F(SceneFiles, EveryFieldKindLoads) {
@@ -133,6 +201,74 @@ TEST_F(SceneFiles, LineAndColumnOfAnOffset) {
   SceneFile::LineColumn("ab\ncd\nef", 4, line, col);
   EXPECT_EQ(line, 2);
   EXPECT_EQ(col, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProjectFile, ABrokenProjectFileIsNamedNotTheScene) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hx-project-" + std::to_string(::getpid()));
+  struct Case {
+    const char* project;
+    const char* mustMention;
+  };
+  const Case cases[] = {
+      {"{\"layers\": [\"Default\", 7]}", "project.json, layers[1]: expected a name"},
+      {"{\"layers\": [\"Default\"], \"tags\": []}", "project.json: unknown key \"tags\""},
+      {"{\"layers\": [", "project.json:1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    { std::ofstream(dir / "project.json") << c.project; }
+    { std::ofstream(dir / "scenes" / "Room.json") << R"({"entities": [{"id": 1, "layer": "Default"}]})"; }
+    WorldOptions o;
+    o.assetsDir = dir.string();
+    World world(o);
+    EXPECT_FALSE(world.LoadScene("Room"));
+    EXPECT_NE(world.LastError().find(c.mustMention), std::string::npos) << world.LastError();
+    EXPECT_EQ(world.LastError().find("Room.json"), std::string::npos) << world.LastError();
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+enum class Mood { Calm, Angry, Asleep };
+
+class Test_Moody final : public Script {
+ public:
+  Mood mood = Mood::Calm;
+  void Fields(FieldVisitor& v) override {
+    v.Choice("mood", mood, {{"calm", Mood::Calm}, {"angry", Mood::Angry}, {"asleep", Mood::Asleep}});
+  }
+};
+
+TEST(FieldChoice, NamesReadBackAndAnUnknownNameListsTheAllowedOnes) {
+  RegisterCoreTestTypes();
+  TypeRegistry::Global().RegisterComponent<Test_Moody>("Test_Moody");
+  World world{FixtureOptions()};
+  ASSERT_TRUE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 1, "components": [{"type": "Test_Moody", "fields": {"mood": "asleep"}}]}, {"id": 2, "components": [{"type": "Test_Moody"}]}]})",
+      "moods.json"))
+      << world.LastError();
+  EXPECT_EQ(world.GetScene().FindById(1)->GetComponent<Test_Moody>()->mood, Mood::Asleep);
+  EXPECT_EQ(world.GetScene().FindById(2)->GetComponent<Test_Moody>()->mood, Mood::Calm);
+  std::string dump = SceneFile::WriteScene(world, world.GetScene());
+  EXPECT_NE(dump.find("\"mood\": \"asleep\""), std::string::npos);
+  EXPECT_NE(dump.find("\"mood\": \"calm\""), std::string::npos);
+
+  EXPECT_FALSE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 4, "name": "Cat", "components": [{"type": "Test_Moody", "fields": {"mood": "grumpy"}}]}]})", "moods.json"));
+  EXPECT_NE(world.LastError().find("moods.json:1, entity 4 (Cat), Test_Moody.mood: unknown value \"grumpy\" (expected one of "
+                                   "\"calm\", \"angry\", \"asleep\")"),
+            std::string::npos)
+      << world.LastError();
 }
 
 }  // namespace

@@ -172,6 +172,16 @@ TEST(InputScriptTest, BadScriptsNameTheLine) {
       {"{\"frame\": 0}\n{\"inputScript\": 1}", "script:2: the \"inputScript\" header must come first"},
       {"{\"frame\": 0, \"touch\": {\"id\": 0, \"began\": [1, 0], \"moved\": [2, 0]}}", "script:1: a touch object takes exactly one"},
       {"not json", "script:1: each line must be one JSON object"},
+      {"{\"frame\": 0, \"for\": 9223372036854775807, \"hold\": \"W\"}", "script:1: \"for\" takes a whole number from 1 to 2147483647"},
+      {"{\"frame\": 9223372036854775000, \"hold\": \"W\"}", "script:1: \"frame\" takes a whole number from 0 to 2147483647"},
+      {"{\"frame\": 1e309}", "script:1: each line must be one JSON object"},
+      {"{\"inputScript\": 1, \"screen\": [1280, 1e30]}", "script:1: \"screen\" takes a width and height"},
+      {"{\"frame\": 2, \"screen\": [1e10, 720]}", "script:1: \"screen\" takes a width and height"},
+      {"{\"frame\": 0, \"mouseDelta\": [1e39, 0]}", "script:1: \"mouseDelta\" takes two numbers [x, y] within float range"},
+      {"{\"frame\": 0, \"pad\": {\"LeftX\": 1e300}}", "script:1: controller axis \"LeftX\" takes a number within float range"},
+      {"{\"frame\": 0, \"axis\": {\"Horizontal\": -1e300}}", "script:1: axis \"Horizontal\" takes a number within float range"},
+      {"{\"frame\": 0, \"dt\": 1e300}", "script:1: \"dt\" takes a positive number"},
+      {"{\"frame\": 0, \"touch\": {\"id\": 4294967296, \"began\": [1, 0]}}", "script:1: \"id\" takes a whole number from 0"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -179,6 +189,38 @@ TEST(InputScriptTest, BadScriptsNameTheLine) {
     EXPECT_FALSE(s.Parse(c.script, "script", error)) << c.script;
     EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
   }
+}
+
+TEST(InputScriptTest, LengthIsTheLastLinesFramePlusItsFor) {
+  struct Case {
+    const char* script;
+    long long length;
+  };
+  const Case cases[] = {
+      {"{\"frame\": 0, \"for\": 120, \"hold\": \"W\"}\n{\"frame\": 150}", 151},
+      {"{\"frame\": 1199}", 1200},
+      {"{\"frame\": 10, \"for\": 5}\n{\"frame\": 3}", 15},
+      // A held key's release is the frame after its span.
+      {"{\"frame\": 0, \"for\": 20, \"hold\": \"W\"}", 21},
+      {"{\"frame\": 0, \"for\": 2147483647, \"mouseDelta\": [1, 0]}", 2147483647},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse(c.script, "script", error)) << error;
+    EXPECT_EQ(s.Length(), c.length) << c.script;
+  }
+}
+
+TEST(InputScriptTest, UnknownAxesAreRefusedOnceTheAxesAreKnown) {
+  InputScript s;
+  std::string error;
+  const char* line = "{\"frame\": 0, \"axis\": {\"Horizontol\": 1}}";
+  EXPECT_TRUE(s.Parse(line, "script", error)) << error;
+  s.SetKnownAxes({"Horizontal", "Vertical"});
+  EXPECT_FALSE(s.Parse(line, "script", error));
+  EXPECT_NE(error.find("script:1: unknown axis \"Horizontol\""), std::string::npos) << error;
+  EXPECT_TRUE(s.Parse("{\"frame\": 0, \"axis\": {\"Vertical\": 1}}", "script", error)) << error;
 }
 
 TEST(InputReplayTest, ReplayOfARecordingReproducesEveryFrame) {
@@ -417,4 +459,25 @@ TEST(InputScriptDocTest, ExamplesDoWhatTheySay) {
     EXPECT_EQ(look, (Vec2{8 * 30 - 6 * 15, 2 * 30}));
     EXPECT_EQ(Input::TouchCount(world), 0);
   }
+}
+
+TEST(InputReplayTest, AReplayNamingAnAxisTheGameDoesNotHaveIsRefused) {
+  World world(WorldOptions{});
+  InputSystem& in = MakeInput(world);
+  std::string error;
+  EXPECT_FALSE(in.SetReplayText("{\"frame\": 0, \"axis\": {\"Horizontol\": 1}}", "walk.jsonl", error));
+  EXPECT_NE(error.find("walk.jsonl:1: unknown axis \"Horizontol\""), std::string::npos) << error;
+  EXPECT_TRUE(in.SetReplayText("{\"frame\": 0, \"axis\": {\"Horizontal\": 1}}", "walk.jsonl", error)) << error;
+}
+
+TEST(InputScriptTest, ARefusalCarriesItsFileAndLine) {
+  InputScript s;
+  std::string error;
+  EXPECT_FALSE(s.Parse("{\"frame\": 0}\n\n{\"frame\": 2, \"hold\": \"Jump\"}", "walk.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().file, "walk.jsonl");
+  EXPECT_EQ(s.ErrorPlace().line, 3);
+  EXPECT_FALSE(s.Parse("{\"frame\": 0}\n{\"frame\": 3, \"touch\": {\"id\": 0, \"drag\": [1, 0]}}", "drag.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().line, 2);
+  EXPECT_TRUE(s.Parse("{\"frame\": 0}", "ok.jsonl", error));
+  EXPECT_EQ(s.ErrorPlace().line, 0);
 }

@@ -92,11 +92,14 @@ TEST_F(NavSceneTest, BakeIsLoggedAndBadSettingsAreNamed) {
   EXPECT_TRUE(LogHas("navigation: scene \"house.json\": navmesh baked in "));
   EXPECT_GT(Nav().LastBakeMilliseconds(), 0.0);
 
-  log.clear();
-  ASSERT_TRUE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSise": 0.1})"), "typo.json"));
-  EXPECT_EQ(Nav().Mesh(), nullptr);
-  EXPECT_TRUE(LogHas("typo.json")) << (log.empty() ? "" : log[0]);
-  EXPECT_TRUE(LogHas("cellSise"));
+  // Broken settings refuse the scene, naming the file, the section and the key.
+  EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSise": 0.1})"), "typo.json"));
+  EXPECT_NE(world.LastError().find("typo.json, settings.navigation"), std::string::npos) << world.LastError();
+  EXPECT_NE(world.LastError().find("cellSise"), std::string::npos) << world.LastError();
+  EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSize": 1e300})"), "huge.json"));
+  EXPECT_NE(world.LastError().find("out of range"), std::string::npos) << world.LastError();
+  EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"edgeMaxLength": 0.3})"), "edges.json"));
+  EXPECT_NE(world.LastError().find("edgeMaxLength\" is 0 (no limit) or from 2"), std::string::npos) << world.LastError();
 
   // A scene with nothing to navigate has no mesh and nothing to complain about.
   log.clear();
@@ -131,3 +134,40 @@ TEST_F(NavSceneTest, EachSceneGetsItsOwnMesh) {
 }
 
 }  // namespace
+
+TEST_F(NavSceneTest, EachColliderShapesTheMeshOnce) {
+  // Markers repeated on one entity, and a marked parent over it, add its box once.
+  const std::string marker = R"({"type": "NavMeshStatic", "fields": {"area": "obstacle"}})";
+  auto count = [&](int markers, bool markedParent) {
+    std::string comps = kDoorwayBox;
+    for (int i = 0; i < markers; ++i) comps += ", " + marker;
+    std::string ents = R"({"id": 1, "name": "Boxes", "components": [)" + std::string(markedParent ? marker : "") + "]},\n" +
+                       R"({"id": 2, "name": "Box", "parent": 1, "components": [)" + comps + "]}";
+    EXPECT_TRUE(world.LoadSceneFromText(R"({"entities": [)" + ents + "]}", "boxes.json")) << world.LastError();
+    NavGeometry g;
+    NavigationSystem::GatherSceneGeometry(world.GetScene(), g);
+    return g.TriangleCount();
+  };
+  size_t one = count(1, false);
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(count(3, false), one);
+  EXPECT_EQ(count(3, true), one);
+}
+
+TEST_F(NavSceneTest, AnUnknownAreaIsRefusedWithTheAllowedNames) {
+  EXPECT_FALSE(world.LoadSceneFromText(
+      R"({"entities": [{"id": 3, "name": "Floor", "components": [{"type": "NavMeshStatic", "fields": {"area": "walkabel"}}]}]})",
+      "areas.json"));
+  const std::string& e = world.LastError();
+  for (const char* part : {"areas.json", "entity 3 (Floor)", "NavMeshStatic.area", "\"walkabel\"", "\"walkable\", \"obstacle\", \"notWalkable\""})
+    EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
+}
+
+TEST_F(NavSceneTest, AGridTooLargeToBakeQuicklyIsRefused) {
+  // A 400 m floor at the default cell size would be millions of cells and seconds of baking.
+  const std::string floor =
+      R"({"id": 1, "name": "Field", "scale": [400, 0.2, 400], "components": [{"type": "BoxCollider"}, {"type": "NavMeshStatic"}]})";
+  ASSERT_TRUE(world.LoadSceneFromText(R"({"entities": [)" + floor + "]}", "field.json")) << world.LastError();
+  EXPECT_EQ(Nav().Mesh(), nullptr);
+  EXPECT_NE(Nav().LastBakeError().find("cells, more than 1048576"), std::string::npos) << Nav().LastBakeError();
+}

@@ -119,6 +119,46 @@ TEST_F(QueryTest, RaycastReportsTheRigidBodysEntityBesideTheColliders) {
   }
 }
 
+TEST_F(QueryTest, ABodysCollidersAreMaskedOneByOne) {
+  // One kinematic body, its colliders on two layers: the body passes the early mask check
+  // when either child could, and each child still answers for its own layer.
+  Load(SceneJson({
+      Ent(1, "Crate", {0, 0, 5}, Body(R"("isKinematic": true)")),
+      Ent(2, "Lid", {0, 1, 0}, Box({2, 0.2f, 2}), R"("parent": 1, "layer": 5)"),
+      Ent(3, "Side", {3, 0, 0}, Box({1, 1, 1}), R"("parent": 1, "layer": 6)"),
+      Ent(4, "Wall", {0, 0, 10}, Box({10, 10, 1})),
+  }));
+  struct Case {
+    const char* what;
+    Vec3 origin;
+    LayerMask mask;
+    const char* expected;  // the ray's hit; null: none
+    bool overlapsCrate;    // a sphere at the aimed collider finds it
+  };
+  const LayerMask wall = LayerMask(1u << 0);
+  const Case cases[] = {
+      {"lid on its layer", {0, 1, 0}, LayerMask((1u << 5) | wall.bits), "Lid", true},
+      {"lid off the mask", {0, 1, 0}, LayerMask((1u << 6) | wall.bits), "Wall", false},
+      {"side on its layer", {3, 0, 0}, LayerMask(1u << 6), "Side", true},
+      {"side off the mask", {3, 0, 0}, LayerMask(1u << 5), nullptr, false},
+      {"neither layer", {0, 1, 0}, wall, "Wall", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    const bool any = Physics::Raycast(world, Ray{c.origin, {0, 0, 1}}, 100, c.mask, hit);
+    ASSERT_EQ(any, c.expected != nullptr);
+    if (any) {
+      EXPECT_EQ(hit.entity->Name(), c.expected);
+    }
+    std::vector<Collider*> found;
+    Physics::OverlapSphere(world, c.origin + Vec3{0, 0, 5}, 0.3f, c.mask, found);
+    bool crate = false;
+    for (Collider* col : found) crate = crate || col->GetEntity().Name() == "Lid" || col->GetEntity().Name() == "Side";
+    EXPECT_EQ(crate, c.overlapsCrate);
+  }
+}
+
 TEST_F(QueryTest, MeshColliderTakesTheEntitysMesh) {
   Load(SceneJson({
       Ent(1, "Floor", {10, 2, 0}, R"({"type": "TestMesh"}, {"type": "MeshCollider"})", R"("scale": [3, 1, 3])"),

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "platform/core/asset_database.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_types.h"
 #include "platform/render/texture_library.h"
 
 namespace {
@@ -54,7 +57,7 @@ TEST(MaterialLibrary, ParsesFieldsAndRefusesMistakes) {
   EXPECT_FLOAT_EQ(m.specular, 0.7f);
 
   const char* bad[] = {R"({"texture": "granite"})", R"({"colour": [1, 1, 1]})", R"({"color": [1, 1]})",
-                       R"({"tiling": "big"})", "{"};
+                       R"({"tiling": "big"})", "{", R"({"color": [1, 1, 1e39]})", R"({"specular": -1e300})"};
   for (const char* b : bad) {
     Material x;
     error.clear();
@@ -90,6 +93,17 @@ TEST(RenderSettings, ReadsTheSceneSectionOrDefaults) {
   EXPECT_FALSE(RenderSettings::Parse(R"({"fogStrat": 3})", s, error));
   EXPECT_NE(error.find("fogStrat"), std::string::npos);
   EXPECT_FALSE(RenderSettings::Parse(R"({"ambient": "dark"})", s, error));
+  EXPECT_FALSE(RenderSettings::Parse(R"({"fogEnd": 1e39})", s, error));
+  EXPECT_NE(error.find("float range"), std::string::npos) << error;
+  EXPECT_FALSE(RenderSettings::Parse(R"({"skyColor": [0, 0, -1e300]})", s, error));
+}
+
+TEST(RenderSettings, BrokenRenderSettingsRefuseTheSceneHeadless) {
+  RegisterRenderTypes(TypeRegistry::Global());
+  World world(WorldOptions{});
+  EXPECT_FALSE(world.LoadSceneFromText(R"({"settings": {"render": {"fogStrat": 3}}, "entities": []})", "fog.json"));
+  EXPECT_NE(world.LastError().find("fog.json, settings.render"), std::string::npos) << world.LastError();
+  EXPECT_NE(world.LastError().find("fogStrat"), std::string::npos) << world.LastError();
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ TEST(MeshLibrary, DataMeshesFromPartsAndTriangles) {
       {R"({"parts": [{"mesh": "Box", "scale": [1, 2]}]})", "three numbers"},
       {R"({})", "no triangles"},
       {R"([1, 2])", "not a JSON object"},
+      {R"({"positions": [0,0,0, 1,0,1e39, 0,1,0], "indices": [0, 1, 2]})", "within float range"},
+      {R"({"parts": [{"mesh": "Box", "scale": [1, 2, -1e300]}]})", "within float range"},
   };
   for (const auto& b : bad) {
     error.clear();

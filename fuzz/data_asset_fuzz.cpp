@@ -1,0 +1,56 @@
+// Data assets: the type named in the text (or the first asset type) reads the rest.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/game_types.h"
+#include "platform/core/log.h"
+#include "platform/core/data_asset.h"
+#include "platform/core/load_error.h"
+#include "platform/core/scene_file.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+
+namespace {
+
+Platform::World& FuzzWorld() {
+  static Platform::World* world = [] {
+    Com::Vostrane::RegisterGameTypes();
+    Platform::WorldOptions o;
+    o.assetsDir = std::string(HX_SOURCE_DIR) + "/assets";
+    o.headless = true;
+    return new Platform::World(o);
+  }();
+  return *world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every refusal is logged; millions of them would only slow the run down.
+  static const bool quiet = (Platform::Log::SetEchoToStderr(false), true);
+  (void)quiet;
+  Platform::World& world = FuzzWorld();
+  std::string text(reinterpret_cast<const char*>(data), size);
+  auto& registry = Platform::TypeRegistry::Global();
+  const Platform::TypeInfo* info = nullptr;
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_object() && doc.contains("type") && doc["type"].is_string()) info = registry.Find(doc["type"].get<std::string>());
+  if (!info || !info->isAsset) {
+    for (const std::string& name : registry.Names()) {
+      const Platform::TypeInfo* t = registry.Find(name);
+      if (t && t->isAsset && (!info || name < info->name)) info = t;
+    }
+  }
+  if (!info) return 0;
+  std::unique_ptr<Platform::DataAsset> asset = info->createAsset();
+  try {
+    Platform::SceneFile::LoadDataAssetFields(world, *asset, "fuzz.json", text);
+  } catch (const Platform::LoadError& e) {
+    if (std::string(e.what()).empty()) __builtin_trap();
+  }
+  return 0;
+}

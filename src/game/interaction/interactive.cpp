@@ -1,0 +1,1 @@
+#include "game/interaction/interactive.h"

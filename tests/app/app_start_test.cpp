@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+  GameRun r;
+  std::string cmd = std::string(HX_APP_PATH) + " " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+class AppStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("hx-start-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets" / "input");
+    fs::create_directories(dir / "assets" / "sounds");
+    fs::create_directories(dir / "settings");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Args(const std::string& more) const {
+    return "--headless --frames 1 --assets " + (dir / "assets").string() + " --settings " + (dir / "settings").string() +
+           " " + more;
+  }
+  fs::path dir;
+};
+
+TEST_F(AppStart, BrokenGameDataStopsTheStartWithItsFile) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* mustMention;
+  };
+  const Case cases[] = {
+      {"input/axes.json", "{\"axes\": [{\"name\": \"Horizontal\", \"positive\": \"Rightt\"}]}", "axes.json"},
+      {"input/axes.json", "{\"axes\": [{\"name\": \"H\", \"positive\": \"D\", \"gravity\": 1e39}]}", "gravity"},
+      {"sounds/door.json", "{\"clips\": 5}", "door.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(dir / "assets" / "input" / "axes.json");
+    fs::remove_all(dir / "assets" / "sounds" / "door.json");
+    { std::ofstream(dir / "assets" / c.file) << c.text; }
+    GameRun r = RunGame(Args("--scene Demo"));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot start"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.mustMention), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(AppStart, BadOptionsExitWithStatusTwoAndOneLine) {
+  for (const std::string& bad : {std::string("--size 1280x720junk"), std::string("--frames 1e9"),
+                                 "--replay " + dir.string(), std::string("--scene ../templates/Saw")}) {
+    SCOPED_TRACE(bad);
+    GameRun r = RunGame(bad);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+}  // namespace
