@@ -4,7 +4,8 @@
 //   settings-stress: loaded N            (or "loaded none"; first, before any frame)
 //   settings-stress: load error MESSAGE  (the store refused the file it found)
 //   settings-stress: saved N             (the frame that stored N is over and the store reports no error)
-//   settings-stress: unsaved N: MESSAGE  (the store has reported an error)
+//   settings-stress: unsaved N: MESSAGE  (the store has reported an error; it keeps its last
+//                                         message, so later saves that worked print this too)
 // Lines go out unbuffered, so a process killed at any moment has told its reader exactly what
 // finished before.
 #pragma once
