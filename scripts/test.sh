@@ -33,10 +33,12 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 bash "$root/scripts/fuzz.sh" 12
 
 # Proof of play, in slices (the full runs are in docs/replays.md and docs/soak.md): recorded
-# random games replay to byte-identical dumps; a minute of soak on the sanitizer build; the
+# random games replay to byte-identical dumps; 40 simulated minutes of soak on the sanitizer
+# build (no report, the heap flat) and on the plain build (resident memory flat); the
 # game killed while it saves its settings; the disk under the settings filled (skipped, with a
 # message, where a tmpfs cannot be mounted).
 python3 "$root/tools/replay_check.py" --runs 10 --game "$root/build/test/house-escape"
-python3 "$root/tools/soak.py" --game "$root/build/asan/house-escape" --frames 100000 --round 6000
+python3 "$root/tools/soak.py" --game "$root/build/asan/house-escape" --frames 150000 --round 6000
+python3 "$root/tools/soak.py" --game "$root/build/test/house-escape" --frames 150000 --round 6000
 python3 "$root/tools/settings_kill.py" --count 50 --game "$root/build/test/house-escape"
 python3 "$root/tools/disk_full.py" --count 50 --game "$root/build/test/house-escape"

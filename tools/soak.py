@@ -12,11 +12,17 @@ returns to the menu and the round goes on from there.
 
 The run fails on any sanitizer report (AddressSanitizer, UndefinedBehaviorSanitizer,
 LeakSanitizer at exit), a non-zero exit, a round plan that never reached every mode and both
-schemes (when the run is long enough for six rounds), or resident memory that grows: the last
-figure may be at most --rss-slack MB (and 5 %) above the figure at 10 minutes of simulated time
-(the start, for runs shorter than that). Under AddressSanitizer the freed-memory quarantine is
-capped (quarantine_size_mb, default 64) so that the figures show the game's memory, not a
-quarantine still filling.
+schemes (when the run is long enough for six rounds), or memory that grows from the figure at
+10 minutes of simulated time (the start, for runs shorter than that) to the last:
+  - on the sanitizer build the game also prints its heap in use (live blocks, as the sanitizer
+    runtime counts them): it may grow by at most --heap-slack MB (default 2). Its resident
+    figure moves with the sanitizer allocator's quarantine and caches (it grows with every
+    scene load's large blocks while the heap stays flat), so it only has to stay below 1.5
+    times the figure at 10 minutes;
+  - on a plain build the resident figure by at most --rss-slack MB (default 8) or 5 %: run the
+    soak on build/test too (scripts/test.sh does both).
+Under AddressSanitizer the freed-memory quarantine is capped (quarantine_size_mb, default 64)
+so that the resident figures show the game's memory, not a quarantine still filling.
 
   python3 tools/soak.py                                  # the hour, build/asan/house-escape
   python3 tools/soak.py --frames 100000 --round 6000     # the CI slice (about a minute)
@@ -75,7 +81,8 @@ def main():
     ap.add_argument("--frames", type=int, default=216000)
     ap.add_argument("--round", type=int, default=18000, help="frames of one round (default 18000: 5 min)")
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--rss-slack", type=float, default=8.0, help="MB of growth allowed after warm-up")
+    ap.add_argument("--rss-slack", type=float, default=8.0, help="MB of resident growth allowed after warm-up")
+    ap.add_argument("--heap-slack", type=float, default=2.0, help="MB of heap growth allowed after warm-up")
     ap.add_argument("--quarantine-mb", type=int, default=64)
     ap.add_argument("--log", help="write the game's whole output here")
     a = ap.parse_args()
@@ -112,9 +119,10 @@ def main():
                 summary = json.loads(line[len("soak: "):])
             elif line.startswith("soak: "):
                 print(line, flush=True)
-                m = re.search(r"frame (\d+) .*resident ([\d.]+) MB", line)
+                m = re.search(r"frame (\d+) .*resident ([\d.]+) MB(?:, heap in use ([\d.]+) MB)?", line)
                 if m:
-                    samples.append((int(m.group(1)), float(m.group(2))))
+                    samples.append((int(m.group(1)), float(m.group(2)),
+                                    float(m.group(3)) if m.group(3) else None))
             elif line.startswith("headless: "):
                 print(line, flush=True)
         rc = p.wait()
@@ -146,7 +154,15 @@ def main():
         growth = end[1] - base[1]
         print("soak: resident memory: start %.1f MB, at frame %d %.1f MB, end %.1f MB (%+.1f MB); %.0f s wall" % (
             samples[0][1], base[0], base[1], end[1], growth, wall), flush=True)
-        if growth > max(a.rss_slack, 0.05 * base[1]):
+        if end[2] is not None and base[2] is not None:
+            heap = end[2] - base[2]
+            print("soak: heap in use: start %.1f MB, at frame %d %.1f MB, end %.1f MB (%+.1f MB)" % (
+                samples[0][2], base[0], base[2], end[2], heap), flush=True)
+            if heap > a.heap_slack:
+                problems.append("the heap grew by %.1f MB after frame %d" % (heap, base[0]))
+            if end[1] > 1.5 * base[1]:
+                problems.append("resident memory grew by %.1f MB after frame %d" % (growth, base[0]))
+        elif growth > max(a.rss_slack, 0.05 * base[1]):
             problems.append("resident memory grew by %.1f MB after frame %d" % (growth, base[0]))
     if problems:
         print("soak: FAILED: " + "; ".join(problems))

@@ -15,6 +15,9 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/rect_transform.h"
 
+// The sanitizer runtime's count of live heap bytes; null when the runtime is not linked.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace App {
 
 using Platform::InputFrame;
@@ -81,11 +84,18 @@ long SoakRunner::ResidentKb() {
   return 0;
 }
 
+long SoakRunner::HeapKb() {
+  if (!__sanitizer_get_current_allocated_bytes) return -1;
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+}
+
 void SoakRunner::ReportMemory(const char* when) {
   const long kb = ResidentKb();
   rssKb_.push_back(kb);
-  std::printf("soak: %s: frame %lld (%.0f min simulated), resident %.1f MB\n", when, frame_,
-              static_cast<double>(frame_) / 3600.0, static_cast<double>(kb) / 1024.0);
+  const long heap = HeapKb();
+  std::printf("soak: %s: frame %lld (%.0f min simulated), resident %.1f MB%s\n", when, frame_,
+              static_cast<double>(frame_) / 3600.0, static_cast<double>(kb) / 1024.0,
+              heap < 0 ? "" : (", heap in use " + std::to_string(heap / 1024) + "." + std::to_string(heap % 1024 * 10 / 1024) + " MB").c_str());
   std::fflush(stdout);
 }
 

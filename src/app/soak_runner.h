@@ -64,6 +64,9 @@ class SoakRunner final : public Platform::System {
   void ReportMemory(const char* when);
   // Resident memory of this process in kilobytes (0 when /proc is not there).
   static long ResidentKb();
+  // Heap blocks the game holds, in kilobytes, as the sanitizer runtime counts them (not its
+  // quarantine or caches): what a leak or an ever-growing list would raise. -1 without it.
+  static long HeapKb();
 
  private:
   enum class Phase { Idle, Menu, Playing };
