@@ -7,9 +7,11 @@
 
 #include "app/random_play.h"
 #include "app/script_play.h"
+#include "game/player/setting_key.h"
 #include "game/frontend/start_game.h"
 #include "game/game_flow/game_manager.h"
 #include "game/player/cross_input.h"
+#include "platform/advertising/advertising_system.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -132,6 +134,10 @@ void SoakRunner::MenuFrame(InputFrame& f) {
   if (menuFrames_ == 1) {
     EndSegment(f);
     pressing_ = false;
+    // Leaving the level as the home button does: a pause the random play left on is let go
+    // (in the level the internet check would then restore the time; the menu has none).
+    Com::Vostrane::InputSystem::Setting_Key::isGame_Pause = false;
+    if (!Platform::AdvertisingSystem::Of(world_).FullScreenShowing()) world_.GetTime().SetTimeScale(1);
     return;
   }
   if (menuFrames_ == 2) ApplyScheme();
@@ -155,6 +161,13 @@ void SoakRunner::MenuFrame(InputFrame& f) {
     return;
   }
   if (menuFrames_ < kMenuSettleFrames) return;
+  // An advertisement the random play opened may still hold the game's time: close it as a
+  // player would (Escape, once its close button is up).
+  if (world_.GetTime().TimeScale() == 0.0f) {
+    if (menuFrames_ % 2 == 0) f.down.set(static_cast<size_t>(Key::Escape));
+    else f.up.set(static_cast<size_t>(Key::Escape));
+    return;
+  }
   for (auto* b : world_.GetScene().FindAll<Com::Vostrane::UI::StartGame>()) {
     const char* its = b->isPractice ? "Practice" : b->isHard ? "Hard" : "Easy";
     auto* rect = b->GetEntity().GetComponent<Platform::RectTransform>();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/player/setting_key.h"
 #include "app/game_report.h"
 #include "app/held_input.h"
 #include "app/soak_runner.h"
@@ -38,6 +39,8 @@ struct Played {
 
 // `record` empty: replays `replay` instead of playing at random.
 Played Play(bool mobile, const std::string& record, const std::string& replay, int frames, uint64_t seed = 11) {
+  // The pause flag is class-wide: a game paused at the end of the last play would start paused.
+  Com::Vostrane::InputSystem::Setting_Key::isGame_Pause = false;
   Platform::World world(Seeded(seed));
   world.Settings().SetString("GameMod", "Hard");
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
@@ -87,7 +90,8 @@ TEST(MachinePlay, SoakRoundsStartEveryModeFromTheMenu) {
   auto& soak = world.GetOrAddSystem<App::SoakRunner>();
   soak.StartSoak(7, "01_Level", 600);
   ASSERT_TRUE(world.LoadScene("01_Level")) << world.LastError();
-  for (int i = 0; i < 6 * 600 + 200; ++i) world.Step(1.0f / 60);
+  // Six rounds of 600 frames, each with the menu's slide-in and the fade to the level between.
+  for (int i = 0; i < 6 * (600 + 300) + 200; ++i) world.Step(1.0f / 60);
   EXPECT_FALSE(soak.MenuFellBack()) << "no start button was pressed in the menu";
   for (const char* round : {"Practice/keys", "Easy/keys", "Hard/keys", "Practice/touch", "Easy/touch", "Hard/touch"})
     EXPECT_EQ(soak.RoundsPlayed().count(round), 1u) << round;
