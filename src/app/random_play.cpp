@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/frontend/btn_home.h"
+#include "game/frontend/exit.h"
 #include "platform/advertising/advertising_system.h"
 #include "platform/core/device.h"
 #include "platform/core/entity.h"
@@ -37,8 +39,11 @@ std::vector<Vec2> RandomPlay::PressTargets(World& world) {
       static_cast<Platform::ScriptHook>(Platform::kHookPointerDown | Platform::kHookPointerClick);
   for (auto& e : world.GetScene().Entities()) {
     if (!e->ActiveInHierarchy() || e->IsDestroyRequested() || !e->GetComponent<Platform::RectTransform>()) continue;
-    // A player who quits ends the session; machine play goes on.
-    if (e->Name().find("Quit") != std::string::npos) continue;
+    // A player who quits ends the session, and one who goes home ends the game before it can
+    // reach its later days; machine play goes on.
+    if (e->Name().find("Quit") != std::string::npos || e->GetComponent<Com::Vostrane::UI::Exit>() ||
+        e->GetComponent<Com::Vostrane::UI::BTN_Home>())
+      continue;
     for (auto& c : e->Components()) {
       auto* s = dynamic_cast<Platform::Script*>(c.get());
       if (s && s->Overrides(pointer)) {
