@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the includes and runs the tools' tests, then builds everything twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), checks that the committed level is what
-# tools/make_level.py makes, runs every test in both builds, then fuzzes the file readers briefly.
+# tools/make_level.py makes, runs every test in both builds and fuzzes the file readers briefly;
+# then short slices of the replay, soak and settings-fault checks (tools/replay_check.py,
+# soak.py, settings_kill.py, disk_full.py).
 # JOBS sets the parallelism of builds and test runs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,3 +32,14 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 
 # The file readers under libFuzzer, about a minute in all; any crash or sanitizer report fails.
 bash "$root/scripts/fuzz.sh" 12
+
+# Proof of play, in slices (the full runs are in docs/replays.md and docs/soak.md): recorded
+# random games replay to byte-identical dumps; 40 simulated minutes of soak on the sanitizer
+# build (no report, the heap flat) and on the plain build (resident memory flat); the
+# game killed while it saves its settings; the disk under the settings filled (skipped, with a
+# message, where a tmpfs cannot be mounted).
+python3 "$root/tools/replay_check.py" --runs 10 --game "$root/build/test/house-escape"
+python3 "$root/tools/soak.py" --game "$root/build/asan/house-escape" --frames 150000 --round 6000
+python3 "$root/tools/soak.py" --game "$root/build/test/house-escape" --frames 150000 --round 6000
+python3 "$root/tools/settings_kill.py" --count 50 --game "$root/build/test/house-escape"
+python3 "$root/tools/disk_full.py" --count 50 --game "$root/build/test/house-escape"

@@ -88,6 +88,12 @@ std::string UsageText() {
          "  --guides              start with the guide view on (F3 toggles it)\n"
          "  --record FILE         record each frame's input\n"
          "  --replay FILE         play input from FILE (see docs/input-scripts.md)\n"
+         "  --random-input SEED   random play (keys, mouse, fingers, presses on screen) drives the run\n"
+         "  --soak                rounds of machine play over every mode and both schemes (docs/soak.md);\n"
+         "                        216000 frames unless --frames says otherwise\n"
+         "  --soak-round N        frames of one soak round (default 18000: 5 minutes)\n"
+         "  --soak-script FILE    an input script the soak plays as one of its segments (repeatable)\n"
+         "  --settings-stress     store a counter in the settings every frame and print what was saved\n"
          "  --mobile              touch scheme (the mouse stands in for a finger)\n"
          "  --network auto|none|carrier|local\n"
          "  --ads house|none|flaky|slow   who fills the ads (default house)\n"
@@ -161,6 +167,24 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return error = "--replay needs a file, not the folder or device \"" + Shown(o.replayFile) + "\"", false;
     } else if (a == "--render-sounds") {
       if (!value(o.renderSoundsDir)) return false;
+    } else if (a == "--random-input") {
+      if (!value(v)) return false;
+      uint64_t seed = 0;
+      if (!ToUnsigned(v, seed))
+        return error = "--random-input needs a whole number from 0 to 18446744073709551615, not \"" + Shown(v) + "\"", false;
+      o.randomInput = seed;
+    } else if (a == "--settings-stress") {
+      o.settingsStress = true;
+    } else if (a == "--soak") {
+      o.soak = true;
+    } else if (a == "--soak-round") {
+      if (!value(v)) return false;
+      if (!ToInt(v, 600, kMaxFrames, n))
+        return error = "--soak-round needs a number of frames from 600, not \"" + Shown(v) + "\"", false;
+      o.soakRound = n;
+    } else if (a == "--soak-script") {
+      if (!value(v)) return false;
+      o.soakScripts.push_back(v);
     } else if (a == "--mobile") {
       o.mobile = true;
     } else if (a == "--network") {

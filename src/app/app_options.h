@@ -41,6 +41,11 @@ struct AppOptions {
   bool mobile = false;
   bool report = false;
   bool guides = false;  // start with the guide view on
+  std::optional<uint64_t> randomInput;  // --random-input SEED: random play drives the run
+  bool soak = false;                    // --soak: rounds of machine play over modes and schemes
+  std::vector<std::string> soakScripts; // input scripts the soak plays as segments
+  long long soakRound = 18000;          // frames of one soak round (one mode, one scheme)
+  bool settingsStress = false;          // --settings-stress: store a counter every frame (fault tools)
   bool help = false;
   // Options that later modules read; kept so the parser stays in one place.
   std::vector<std::string> unknown;

@@ -9,6 +9,8 @@
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
 #include "app/quality_choice.h"
+#include "app/settings_stress.h"
+#include "app/soak_runner.h"
 #include "app/windowed_runner.h"
 #include "game/game_types.h"
 #include "platform/advertising/advertising_system.h"
@@ -35,7 +37,13 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
   const float dt = 1.0f / 60.0f;
   auto t0 = std::chrono::steady_clock::now();
   long long done = 0;
-  for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) world.Step(dt);
+  App::SettingsStress* stress = world.GetSystem<App::SettingsStress>();
+  for (; (toReplayEnd ? !input.ReplayFinished() : done < frames) && !world.QuitRequested(); ++done) {
+    // A windowed recording keeps each frame's real time: stepping by it replays the same game.
+    const float recorded = input.NextReplayDeltaTime();
+    world.Step(recorded > 0 ? recorded : dt);
+    if (stress) stress->AfterFrame();
+  }
   auto t1 = std::chrono::steady_clock::now();
   double wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   double fps = wallMs > 0 ? done / (wallMs / 1000.0) : 0.0;
@@ -130,6 +138,34 @@ int main(int argc, char** argv) {
   }
 
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
+  if (opt.settingsStress) world.GetOrAddSystem<App::SettingsStress>();
+  App::SoakRunner* runner = nullptr;
+  if (opt.soak || opt.randomInput) {
+    if (!opt.replayFile.empty()) {
+      std::fprintf(stderr, "house-escape: --replay cannot be combined with --soak or --random-input\n");
+      return 2;
+    }
+    // The soak changes scheme and scene by itself, which a recording cannot hold.
+    if (opt.soak && !opt.recordFile.empty()) {
+      std::fprintf(stderr, "house-escape: --record cannot be combined with --soak\n");
+      return 2;
+    }
+    runner = &world.GetOrAddSystem<App::SoakRunner>();
+    if (opt.soak) {
+      runner->StartSoak(opt.randomInput.value_or(1), scene, opt.soakRound);
+      for (const std::string& path : opt.soakScripts) {
+        Platform::InputScript script;
+        if (!script.LoadFile(path, error)) {
+          std::fprintf(stderr, "house-escape: %s\n", error.c_str());
+          return 2;
+        }
+        runner->AddScript(std::move(script), "script " + path.substr(path.find_last_of('/') + 1));
+      }
+      if (opt.frames < 0) opt.frames = 216000;
+    } else {
+      runner->StartRandomInput(*opt.randomInput, opt.mobile);
+    }
+  }
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "house-escape: cannot start: %s\n", world.LastError().c_str());
     return 1;
@@ -155,6 +191,10 @@ int main(int argc, char** argv) {
     rc = 1;
   }
 
+  if (runner) {
+    if (opt.soak) runner->ReportMemory("end");
+    std::printf("%s\n", runner->Summary().c_str());
+  }
   if (opt.report) std::printf("%s\n", App::GameReport(world).c_str());
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);

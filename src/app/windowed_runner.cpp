@@ -57,7 +57,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   renderer.SetPassTiming(o.passTimes);
   double passMs[4] = {0, 0, 0, 0};
   int lastLevel = world.GetDevice().QualityLevelIndex();
-  world.GetOrAddSystem<Platform::InputSystem>();
+  auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
   window->SetVsync(false);
 
@@ -72,7 +72,9 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   auto deadline = start;
   while ((frames < 0 || done < frames) && !world.QuitRequested()) {
     const auto now = Clock::now();
-    const float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
+    float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
+    // A replay runs on the recorded frame times, so it plays the game it was recorded from.
+    if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
     world.Step(dt);
     if (!o.screenshotFile.empty() && frames >= 0 && done + 1 == frames)

@@ -4,7 +4,7 @@ namespace Platform {
 
 Random::Random() {
   std::random_device rd;
-  engine_.seed((static_cast<uint64_t>(rd()) << 32) ^ rd());
+  Seed((static_cast<uint64_t>(rd()) << 32) ^ rd());
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {

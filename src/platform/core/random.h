@@ -1,5 +1,5 @@
-// Random: the platform's random number generator. Unseeded (from the OS) unless a seed is set,
-// as tests and replays do with --seed.
+// Random: the platform's random number generator. Seeded from the OS unless a seed is set, as
+// tests and replays do with --seed; either way it knows its seed, so a recording can keep it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,12 @@ namespace Platform {
 class Random {
  public:
   Random();
-  void Seed(uint64_t seed) { engine_.seed(seed); }
+  void Seed(uint64_t seed) {
+    seed_ = seed;
+    engine_.seed(seed);
+  }
+  // The seed of the last Seed() (or the one drawn from the OS at construction).
+  uint64_t SeedValue() const { return seed_; }
   // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive);
   // Float in [minInclusive, maxInclusive].
@@ -20,6 +25,7 @@ class Random {
 
  private:
   std::mt19937_64 engine_;
+  uint64_t seed_ = 0;
 };
 
 }  // namespace Platform

@@ -120,6 +120,9 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
             } else if (key == "mobile") {
               if (!v.is_boolean()) Fail("\"mobile\" takes true or false");
               header_.mobile = v.get<bool>();
+            } else if (key == "seed") {
+              if (!v.is_number_unsigned()) Fail("\"seed\" takes a whole number from 0");
+              header_.seed = v.get<uint64_t>();
             } else {
               Fail("unknown header key \"" + key + "\"");
             }
@@ -333,6 +336,7 @@ void InputScript::AppendHeader(std::string& out, const InputScriptHeader& header
   j["inputScript"] = 1;
   if (header.screenWidth > 0) j["screen"] = OJson::array({header.screenWidth, header.screenHeight});
   if (header.mobile) j["mobile"] = *header.mobile;
+  if (header.seed) j["seed"] = *header.seed;
   out += j.dump();
   out += '\n';
 }

@@ -4,6 +4,7 @@
 // starting with # or // are comments.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +19,8 @@ namespace Platform {
 struct InputScriptHeader {
   int screenWidth = 0, screenHeight = 0;  // 0: not given
   std::optional<bool> mobile;
+  // The world's random seed when the recording began; a replay seeds the world with it.
+  std::optional<uint64_t> seed;
 };
 
 class InputScript {

@@ -132,6 +132,8 @@ bool InputSystem::SetReplayText(const std::string& text, const std::string& labe
   const InputScriptHeader& h = replay_.Header();
   if (h.screenWidth > 0) world_.GetDevice().SetScreenSize(h.screenWidth, h.screenHeight);
   if (h.mobile) SetMobile(*h.mobile);
+  // A run without --seed drew its seed from the OS; the recording kept it.
+  if (h.seed) world_.GetRandom().Seed(*h.seed);
   return true;
 }
 
@@ -356,6 +358,7 @@ void InputSystem::PollInput() {
       h.screenWidth = world_.GetDevice().ScreenWidth();
       h.screenHeight = world_.GetDevice().ScreenHeight();
       h.mobile = Mobile();
+      h.seed = world_.GetRandom().SeedValue();
       InputScript::AppendHeader(recordBuffer_, h);
     }
     InputScript::AppendFrame(recordBuffer_, frame_, f);
