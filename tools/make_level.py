@@ -519,9 +519,9 @@ def content_modules(folder, hook="add_content"):
         if not fn.endswith(".py") or fn.startswith("_"):
             continue
         path = os.path.join(folder, fn)
-        spec = importlib.util.spec_from_file_location(f"level_{fn[:-3]}", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        loader_spec = importlib.util.spec_from_file_location(f"level_{fn[:-3]}", path)
+        module = importlib.util.module_from_spec(loader_spec)
+        loader_spec.loader.exec_module(module)
         if callable(getattr(module, hook, None)):
             out.append((fn, getattr(module, hook)))
     return out
