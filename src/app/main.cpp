@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     }
     runner = &world.GetOrAddSystem<App::SoakRunner>();
     if (opt.soak) {
-      runner->StartSoak(opt.randomInput.value_or(1), scene, opt.soakRound);
+      // The rounds play the level: the start scene (the splash by default) only leads to it.
+      runner->StartSoak(opt.randomInput.value_or(1), opt.scene.empty() ? "01_Level" : scene, opt.soakRound);
       for (const std::string& path : opt.soakScripts) {
         Platform::InputScript script;
         if (!script.LoadFile(path, error)) {
