@@ -225,11 +225,15 @@ TEST(FrontendTouch, StickWalksKeysActAndAKeyIsNoLookDrag) {
   // key while a lock is looked at: put the gun in the hand, then face the bomb.
   Entity* gun = p.world->GetScene().FindByName("Shotgun(Clone)");
   ASSERT_NE(gun, nullptr);
+  // A hidden key leaves no empty disc behind.
+  Image* fireBack = p.world->GetScene().FindByName("Fire Key Back")->GetComponent<Image>();
+  EXPECT_FALSE(fireBack->Enabled());
   // As the controller hands it over: the item stops sticking to where it lay.
   gun->GetComponent<Com::Vostrane::Player::Controll_Object>()->isSet_Parent_To_Cabinet = false;
   p.Find<Com::Vostrane::Player::Left_Hand>()->Set_Object_In_Hand(gun);
   // The hand names what it holds a few frames later, the controller a frame after that.
   p.Idle(8);
+  EXPECT_TRUE(fireBack->Enabled());
   touchKey("Fire Key", true);
   touchKey("Fire Key", false);
   EXPECT_EQ(pulses(&Cross_Input::isFire, 5), 1) << "fire";

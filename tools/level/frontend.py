@@ -23,11 +23,14 @@ def _press_look(shade=0.65, sprite=None):
 def _key(level, name, parent, anchor, pos, size, icon, script):
     """An on-screen key: a dark disc under a white icon that takes the touches."""
     ent, rect, image = level.ent, level.rect, level.image
+    back = {"type": "Key_Back", "fields": {}}
     ent(f"{name} Back", parent=parent, layer="UI", comps=[rect(anchor, anchor, pos=pos, size=size),
-                                                          image(KEY_BACK, "circle")])
+                                                          image(KEY_BACK, "circle"), back])
     inner = (size[0] * 0.62, size[1] * 0.62)
-    return ent(name, parent=parent, layer="UI", comps=[rect(anchor, anchor, pos=pos, size=inner),
-                                                      image(ICON, icon, raycast=True), script, _press_look()])
+    key = ent(name, parent=parent, layer="UI", comps=[rect(anchor, anchor, pos=pos, size=inner),
+                                                     image(ICON, icon, raycast=True), script, _press_look()])
+    back["fields"]["s_Key"] = level.ref(key)
+    return key
 
 
 def _button(level, name, parent, anchor, pos, size, text, color, script):

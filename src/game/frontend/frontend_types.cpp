@@ -14,6 +14,7 @@
 #include "game/frontend/more_game.h"
 #include "game/frontend/start_game.h"
 #include "game/frontend/start_scene.h"
+#include "game/frontend/key_back.h"
 #include "game/frontend/touch_only_ui.h"
 #include "game/frontend/ui_info_text.h"
 #include "game/frontend/ui_safe_area.h"
@@ -40,6 +41,7 @@ void RegisterFrontendTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<UI::Check_Internet>("Check_Internet");
   registry.RegisterComponent<UI::Internet_Check_Animation>("Internet_Check_Animation");
   registry.RegisterComponent<UI::Touch_Only_UI>("Touch_Only_UI");
+  registry.RegisterComponent<UI::Key_Back>("Key_Back");
   registry.RegisterComponent<UI::Button_Press_Look>("Button_Press_Look");
 }
 
