@@ -1,35 +1,10 @@
 // A script may read a setting every frame: reading by a literal key allocates nothing, even for
 // keys longer than a short string holds in place.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
+#include "support/allocation_counter.h"
+
 #include "platform/core/settings_store.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The sanitizers bring their own allocator; counting is for the plain build.
-#if !defined(__SANITIZE_ADDRESS__)
-#define HX_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 

@@ -1,39 +1,14 @@
 // Steady state: once a UI has been drawn and its pointers seen, laying it out again and
 // polling input allocate nothing (the frame loop runs these every frame).
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
+
+#include "support/allocation_counter.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The sanitizers bring their own allocator; counting is for the plain build.
-#if !defined(__SANITIZE_ADDRESS__)
-#define HX_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 using namespace Platform;
 
