@@ -6,33 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/game_types.h"
-#include "platform/core/log.h"
+#include "fuzz_world.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/load_error.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/type_registry.h"
-#include "platform/core/world.h"
-
-namespace {
-
-Platform::World& FuzzWorld() {
-  static Platform::World* world = [] {
-    Com::Vostrane::RegisterGameTypes();
-    Platform::WorldOptions o;
-    o.assetsDir = std::string(HX_SOURCE_DIR) + "/assets";
-    o.headless = true;
-    return new Platform::World(o);
-  }();
-  return *world;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Every refusal is logged; millions of them would only slow the run down.
-  static const bool quiet = (Platform::Log::SetEchoToStderr(false), true);
-  (void)quiet;
+  QuietLog();
   Platform::World& world = FuzzWorld();
   std::string text(reinterpret_cast<const char*>(data), size);
   auto& registry = Platform::TypeRegistry::Global();

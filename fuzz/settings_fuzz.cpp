@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/log.h"
+#include "fuzz_world.h"
 #include "platform/core/settings_store.h"
 
 namespace {
@@ -24,9 +24,7 @@ const std::string& Dir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Every refusal is logged; millions of them would only slow the run down.
-  static const bool quiet = (Platform::Log::SetEchoToStderr(false), true);
-  (void)quiet;
+  QuietLog();
   const std::string path = Dir() + "/settings.json";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
