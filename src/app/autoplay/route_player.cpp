@@ -457,7 +457,7 @@ bool RoutePlayer::Clear(Vec3 a, Vec3 b) {
 
 void RoutePlayer::Nodes(std::vector<Vec3>& out) {
   for (float x = -9.6f; x <= 9.7f; x += 0.8f)
-    for (float z = -7.6f; z <= 7.7f; z += 0.8f)
+    for (float z = -7.6f; z <= 11.7f; z += 0.8f)
       if (Standable({x, 0, z}, kBodyRadius)) out.push_back({x, 0, z});
   for (auto* door : Scene().FindAll<Com::Vostrane::Environmet::Door>()) {
     Entity* frame = door->GetEntity().Parent();
