@@ -192,6 +192,11 @@ int Sound_Captions::Find(const std::string& clip) const {
   return -1;
 }
 
+const Sound_Captions::Caption* Sound_Captions::CaptionFor(const std::string& clip) const {
+  const int i = Find(clip);
+  return i < 0 ? nullptr : &_Captions[static_cast<size_t>(i)];
+}
+
 void Sound_Captions::OnPlay(const SoundPlay& play) {
   if (!isCaptionsOn || !play.clip || !play.source) return;
   const int caption = Find(play.clip->name);
@@ -293,8 +298,8 @@ void Sound_Captions::Redraw() {
     back->SetColor(c);
     if (auto* rect = back->GetEntity().GetComponent<RectTransform>()) {
       const Vec2 size = rect->SizeDelta();
-      const float lineHeight = static_cast<float>(_Font_Size) * 1.35f;
-      rect->SetSizeDelta(Vec2{size.x, lines_.empty() ? 0.0f : lines_.size() * lineHeight + 16});
+      const float lineHeight = static_cast<float>(_Font_Size) * 1.2f;
+      rect->SetSizeDelta(Vec2{size.x, lines_.empty() ? 0.0f : lines_.size() * lineHeight + 14});
     }
   }
 }

@@ -77,6 +77,8 @@ class Sound_Captions : public Platform::Script {
   };
   const std::vector<Line>& Lines() const { return lines_; }
   float LineAlpha(const Line& line) const;
+  // The entry that captions `clip`; null when it has none.
+  const Caption* CaptionFor(const std::string& clip) const;
   // "[text, where]" for a clip heard at `position` (2D sounds have no place).
   std::string Describe(const Caption& caption, Platform::Vec3 position, float spatialBlend);
 
