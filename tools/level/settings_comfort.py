@@ -140,9 +140,11 @@ def _panel_rows(level):
 
 def _captions(level):
     ent, rect, image, label, ref = level.ent, level.rect, level.image, level.label, level.ref
-    main = level.entity("Main_UI")["id"]
-    # Over the lower middle, clear of the message text; grows upwards with its lines.
-    back = ent("Captions Back", parent=main, layer="UI", comps=[
+    # On the canvas itself, over the in-game UI and the day intro's black screen (the in-game UI
+    # is hidden while the intro plays); over the lower middle, clear of the message text, and
+    # growing upwards with its lines.
+    canvas = level.entity("Canvas")["id"]
+    back = ent("Captions Back", parent=canvas, layer="UI", comps=[
         rect((0.5, 0), (0.5, 0), pos=(0, 170), size=(860, 0), pivot=(0.5, 0)),
         image((0, 0, 0, 0), "rounded_panel", sliced=True)])
     text = ent("Captions Text", parent=back, layer="UI", comps=[

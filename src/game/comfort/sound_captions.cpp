@@ -28,6 +28,8 @@ constexpr float kBackAlpha = 0.6f;
 // Alpha is written into the text in these steps, so a fade rebuilds the text a few dozen
 // times rather than every frame.
 constexpr float kAlphaSteps = 32;
+// How often a sound that goes on is placed again (it and the ears move).
+constexpr float kDescribeSeconds = 0.25f;
 // Rooms share walls: a floor this close to another room's ceiling is the storey above it.
 constexpr float kStoreyTolerance = 0.25f;
 
@@ -230,22 +232,35 @@ void Sound_Captions::Show(int caption, const void* source, Vec3 position, float 
   lines_.push_back(Line{std::move(text), caption, source, 0});
 }
 
-void Sound_Captions::FollowTracked() {
+Sound_Captions::Line* Sound_Captions::LineOf(int caption, const void* source) {
+  for (Line& l : lines_)
+    if (l.caption == caption && l.source == source) return &l;
+  return nullptr;
+}
+
+void Sound_Captions::FollowTracked(float dt) {
   for (size_t i = 0; i < tracked_.size();) {
-    AudioSource* s = tracked_[i].source.Get();
-    if (!s || !s->IsPlaying() || s->Clip().name != tracked_[i].clip) {
+    Tracked& t = tracked_[i];
+    AudioSource* s = t.source.Get();
+    if (!s || !s->IsPlaying() || s->Clip().name != t.clip) {
       tracked_.erase(tracked_.begin() + static_cast<long>(i));
       continue;
     }
-    if (s->Volume() >= _Audible_Volume) {
-      const float blend = s->SpatialBlend();
-      const Vec3 p = s->GetTransform().Position();
-      // Far beyond its reach a placed sound is not heard.
-      const Entity* ears = Ears();
-      if (!ears || blend < 0.5f || Distance(p, ears->GetTransform().Position()) <= s->MaxDistance())
-        Show(tracked_[i].caption, s, p, blend);
-    }
     ++i;
+    if (s->Volume() < _Audible_Volume) continue;
+    const float blend = s->SpatialBlend();
+    const Vec3 p = s->GetTransform().Position();
+    // Far beyond its reach a placed sound is not heard.
+    const Entity* ears = Ears();
+    if (ears && blend >= 0.5f && Distance(p, ears->GetTransform().Position()) > s->MaxDistance()) continue;
+    t.untilDescribed -= dt;
+    Line* line = LineOf(t.caption, s);
+    if (line && t.untilDescribed > 0) {
+      line->age = 0;
+      continue;
+    }
+    t.untilDescribed = kDescribeSeconds;
+    Show(t.caption, s, p, blend);
   }
 }
 
@@ -266,9 +281,11 @@ void Sound_Captions::Update() {
   }
   const float dt = GetWorld().GetTime().UnscaledDeltaTime();
   for (Line& l : lines_) l.age += dt;
-  FollowTracked();
+  FollowTracked(dt);
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [this](const Line& l) { return LineAlpha(l) <= 0; }),
                lines_.end());
+  // Paused, the panel is over the lower screen: the lines wait (and age) out of sight.
+  hidden_ = GetWorld().GetTime().TimeScale() == 0.0f;
   Redraw();
 }
 
@@ -276,6 +293,7 @@ void Sound_Captions::Redraw() {
   text_.clear();
   float brightest = 0;
   for (const Line& l : lines_) {
+    if (hidden_) break;
     const float a = std::round(LineAlpha(l) * kAlphaSteps) / kAlphaSteps;
     brightest = std::max(brightest, a);
     char tag[24];
@@ -299,7 +317,8 @@ void Sound_Captions::Redraw() {
     if (auto* rect = back->GetEntity().GetComponent<RectTransform>()) {
       const Vec2 size = rect->SizeDelta();
       const float lineHeight = static_cast<float>(_Font_Size) * 1.2f;
-      rect->SetSizeDelta(Vec2{size.x, lines_.empty() ? 0.0f : lines_.size() * lineHeight + 14});
+      const size_t shown = hidden_ ? 0 : lines_.size();
+      rect->SetSizeDelta(Vec2{size.x, shown == 0 ? 0.0f : shown * lineHeight + 14});
     }
   }
 }

@@ -5,8 +5,8 @@
 // and the side (ahead, to the left/right, behind you) as seen from the main camera. A looping
 // or still-playing clip keeps its line while it is loud enough (the heartbeat swells from
 // silence); a line fades out _Fade_Seconds after _Show_Seconds without a refresh.
-// Off until isCaptionsOn is set (by the player's settings); time is real time, so captions
-// fade behind the pause panel too.
+// Off until isCaptionsOn is set (by the player's settings). Time is real time: while the game
+// is paused (time scale 0) the lines go on ageing out of sight, under the pause panel's place.
 #pragma once
 
 #include <string>
@@ -93,12 +93,14 @@ class Sound_Captions : public Platform::Script {
     Platform::Ref<Platform::AudioSource> source;
     std::string clip;
     int caption = -1;
+    float untilDescribed = 0;  // its words are made again a few times a second, not every frame
   };
 
   void OnPlay(const Platform::SoundPlay& play);
   int Find(const std::string& clip) const;
   void Show(int caption, const void* source, Platform::Vec3 position, float spatialBlend);
-  void FollowTracked();
+  void FollowTracked(float dt);
+  Line* LineOf(int caption, const void* source);
   void Redraw();
   void CollectRooms();
   const Room* RoomAt(Platform::Vec3 p) const;
@@ -115,6 +117,7 @@ class Sound_Captions : public Platform::Script {
   std::string drawn_;
   std::string text_;
   int drawnFontSize_ = 0;
+  bool hidden_ = false;
 };
 
 }  // namespace Com::Vostrane::Comfort

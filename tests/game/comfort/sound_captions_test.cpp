@@ -172,7 +172,7 @@ TEST_F(SoundCaptionsTest, ALineStaysItsTimeThenFadesAndGoes) {
   EXPECT_FLOAT_EQ(back->GetColor().a, 0.0f);
 }
 
-TEST_F(SoundCaptionsTest, OffShowsNothingAndSwitchingOffClearsTheLines) {
+TEST_F(SoundCaptionsTest, OffShowsNothingPausedHidesAndSwitchingOffClears) {
   Load();
   captions->isCaptionsOn = false;
   Source("Door")->Play();
@@ -185,6 +185,13 @@ TEST_F(SoundCaptionsTest, OffShowsNothingAndSwitchingOffClearsTheLines) {
   Source("Door")->Play();
   Step();
   EXPECT_FALSE(captions->Lines().empty());
+  // Paused: out of sight, but kept.
+  world.GetTime().SetTimeScale(0);
+  Step();
+  EXPECT_EQ(LabelText(), "");
+  world.GetTime().SetTimeScale(1);
+  Step();
+  EXPECT_EQ(LabelText(), "<color=#ffffffff>[a door creaks, ahead]</color>");
   captions->isCaptionsOn = false;
   Step();
   EXPECT_TRUE(captions->Lines().empty());
@@ -220,9 +227,9 @@ TEST_F(SoundCaptionsTest, OneLinePerSoundFollowingItsSourceAndOnlyForNamedClips)
   steps->Play();
   Step();
   EXPECT_EQ(Texts(), std::vector<std::string>{"[footsteps, behind you]"});
-  // Moving round to the left: the same line, new words.
+  // Moving round to the left: the same line, new words within a quarter second.
   steps->GetTransform().SetPosition(Vec3{-4, 0, 0});
-  Step();
+  Step(16);
   EXPECT_EQ(Texts(), std::vector<std::string>{"[footsteps, to the left]"});
   // Out of its reach it is not heard.
   steps->GetTransform().SetPosition(Vec3{-40, 0, 0});
