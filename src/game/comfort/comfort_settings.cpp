@@ -149,6 +149,7 @@ void Comfort_Settings::TakeControls() {
     shown_[s] = v;
     values_[s] = std::clamp(v, kSpecs[s].minValue, kSpecs[s].maxValue);
     Store(s, values_[s]);
+    SetValueText(s);
   }
 }
 
@@ -212,7 +213,6 @@ Camera* Comfort_Settings::MainCamera() {
 
 void Comfort_Settings::Update() {
   TakeControls();
-  ShowValues();
   Apply();
 }
 
