@@ -42,7 +42,7 @@ CAPTIONS = [
     ("switch_clunk", "a switch clunks", False),
     ("stone_scrape", "stone scrapes: a hidden door opens", False),
     ("plug_click", "a part clicks into place", False),
-    ("code_done", "the bomb starts ticking", False),
+    ("code_done", "a chime: the code is accepted", False),
     ("countdown_blast", "an explosion", False),
     ("shotgun_fire", "a gunshot", False),
     ("shotgun_reload", "the shotgun is loaded", False),
