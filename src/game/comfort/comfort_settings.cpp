@@ -187,11 +187,15 @@ void Comfort_Settings::Apply() {
   if (s_Input) s_Input->isInvertLook = values_[InvertLook] > 0.5f;
   if (values_[FieldOfView] > 0)
     if (Camera* c = MainCamera()) c->fieldOfView = values_[FieldOfView];
-  AudioSystem& audio = world.GetOrAddSystem<AudioSystem>();
-  audio.SetMasterVolume(values_[MasterVolume]);
-  audio.SetBusVolume(AudioBus::Effects, values_[EffectsVolume]);
-  audio.SetBusVolume(AudioBus::Ambience, values_[AmbienceVolume]);
-  // A world that draws nothing needs no renderer for the default.
+  // A scene that has no sound yet, or draws nothing, gets no system for the defaults.
+  AudioSystem* audio = world.GetSystem<AudioSystem>();
+  if (!audio && (values_[MasterVolume] != 1 || values_[EffectsVolume] != 1 || values_[AmbienceVolume] != 1))
+    audio = &world.GetOrAddSystem<AudioSystem>();
+  if (audio) {
+    audio->SetMasterVolume(values_[MasterVolume]);
+    audio->SetBusVolume(AudioBus::Effects, values_[EffectsVolume]);
+    audio->SetBusVolume(AudioBus::Ambience, values_[AmbienceVolume]);
+  }
   RenderSystem* render = world.GetSystem<RenderSystem>();
   if (!render && values_[Brightness] != 1) render = &world.GetOrAddSystem<RenderSystem>();
   if (render) render->SetGamma(values_[Brightness]);

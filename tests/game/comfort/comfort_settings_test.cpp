@@ -160,6 +160,21 @@ TEST_F(ComfortSettingsTest, StoredValuesAreAppliedAtStartAndShownOnThePanel) {
   EXPECT_FLOAT_EQ(world->Settings().GetFloat("FieldOfView"), 90.0f);
 }
 
+// The menus hold the script without any panel: what is stored is in force from the start.
+TEST_F(ComfortSettingsTest, WithoutThePanelTheStoredValuesStillApply) {
+  WriteStore(R"("MasterVolume": {"float": 0.3}, "AmbienceVolume": {"float": 0.6}, "Brightness": {"float": 1.2})");
+  WorldOptions o;
+  o.settingsDir = dir_;
+  world = std::make_unique<World>(o);
+  ASSERT_TRUE(world->LoadSceneFromText(R"({"entities": [{"id": 1, "name": "Comfort", "components": [
+    {"type": "Comfort_Settings"}]}]})", "menu.json")) << world->LastError();
+  Step();
+  EXPECT_FLOAT_EQ(Audio().MasterVolume(), 0.3f);
+  EXPECT_FLOAT_EQ(Audio().BusVolume(AudioBus::Effects), 1.0f);
+  EXPECT_FLOAT_EQ(Audio().BusVolume(AudioBus::Ambience), 0.6f);
+  EXPECT_FLOAT_EQ(Render().Gamma(), 1.2f);
+}
+
 // Moving a control applies at once, stores under the setting's key, and the next start has it.
 TEST_F(ComfortSettingsTest, AChangedControlIsAppliedLiveStoredAndReadAtTheNextStart) {
   struct Case {
