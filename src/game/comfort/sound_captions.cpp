@@ -63,7 +63,8 @@ void Sound_Captions::Fields(FieldVisitor& v) {
   v("_Audible_Volume", _Audible_Volume);
   v("_Font_Size", _Font_Size);
   if (_Max_Lines < 1) v.Refuse("_Max_Lines", "must be 1 or more");
-  if (!(_Fade_Seconds >= 0) || !(_Show_Seconds >= 0)) v.Refuse("_Show_Seconds", "times must be 0 or more");
+  if (!(_Show_Seconds >= 0)) v.Refuse("_Show_Seconds", "must be 0 or more");
+  if (!(_Fade_Seconds >= 0)) v.Refuse("_Fade_Seconds", "must be 0 or more");
 }
 
 void Sound_Captions::OnEnable() {

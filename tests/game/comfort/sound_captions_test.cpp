@@ -250,3 +250,22 @@ TEST_F(SoundCaptionsTest, OneLinePerSoundFollowingItsSourceAndOnlyForNamedClips)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundCaptionsFile, ImpossibleTimesAndLineCountsAreRefusedWithTheirPlace) {
+  Com::Vostrane::RegisterGameTypes();
+  for (const char* field : {R"("_Max_Lines": 0)", R"("_Show_Seconds": -1)", R"("_Fade_Seconds": -0.5)"}) {
+    SCOPED_TRACE(field);
+    Platform::World world{Platform::WorldOptions{}};
+    const std::string scene =
+        std::string(R"({"entities": [{"id": 3, "name": "Captions", "components": [{"type": "Sound_Captions", "fields": {)") +
+        field + "}}]}]}";
+    EXPECT_FALSE(world.LoadSceneFromText(scene, "bad_captions.json"));
+    const std::string name = std::string(field).substr(1, std::string(field).find('"', 1) - 1);
+    for (const std::string& part : {std::string("bad_captions.json"), std::string("Captions"), name})
+      EXPECT_NE(world.LastError().find(part), std::string::npos) << part << " in " << world.LastError();
+  }
+}
+
+}  // namespace
