@@ -118,4 +118,18 @@ TEST_F(PauseSettingsTest, RowsOfThePausePanelChangeTheGameAndAreStored) {
   EXPECT_EQ(captions->Lines().back().text, "[a door creaks, behind you]");
 }
 
+// The ambience volume is the weather's: rain or night, and thunder; everything else is an effect.
+TEST_F(PauseSettingsTest, TheWeatherAloneIsOnTheAmbienceBus) {
+  int ambience = 0, effects = 0;
+  for (const auto& e : world->GetScene().Entities())
+    for (const AudioSource* s : e->GetComponents<AudioSource>()) {
+      SCOPED_TRACE(e->Name());
+      const bool weather = e->Name() == "Weather";
+      EXPECT_EQ(s->Bus(), weather ? AudioBus::Ambience : AudioBus::Effects);
+      ++(weather ? ambience : effects);
+    }
+  EXPECT_EQ(ambience, 2);
+  EXPECT_GT(effects, 10);
+}
+
 }  // namespace

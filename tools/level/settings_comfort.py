@@ -3,8 +3,8 @@
 The panel that frontend.py lays out grows to two columns: look (sensitivity, invert, field of
 view, brightness, graphics quality) on the left, sound and captions (master, effects and
 ambience volumes, captions on or off, caption size) on the right, read and applied by one
-Comfort_Settings script. The weather's rain and night loops and its thunder play on the
-ambience bus. The captions are a Sound_Captions script writing into a label over the lower
+Comfort_Settings script (weather.py puts the rain, night and thunder on the ambience bus). The
+captions are a Sound_Captions script writing into a label over the lower
 middle of the screen, above the message text, with the words for every sound that warns of
 the enemy or tells of progress."""
 
@@ -155,18 +155,9 @@ def _captions(level):
         "_Max_Lines": 4, "_Font_Size": 24}}])
 
 
-def _ambience_bus(level):
-    for e in level.entities:
-        if e["name"] == "Weather":
-            for c in e["components"]:
-                if c["type"] == "AudioSource":
-                    c["fields"]["bus"] = "ambience"
-
-
 def add_content(level):
     fields = _panel_rows(level)
     captions = _captions(level)
     fields["s_Captions"] = level.ref(captions)
     fields["s_Input"] = level.ref(level.entity("Controls")["id"])
     level.ent("Comfort Settings", comps=[{"type": "Comfort_Settings", "fields": fields}])
-    _ambience_bus(level)
