@@ -55,6 +55,7 @@ void Cross_Input::ComputerStep() {
   // The fixed step, not the frame's duration, so the look speed does not follow the frame rate.
   const float step = GetWorld().GetTime().FixedDeltaTime();
   _Mouse = Vec2{_Mouse_X * _MouseSensitivity * step, _Mouse_Y * _MouseSensitivity * step};
+  if (isInvertLook) _Mouse.y = -_Mouse.y;
   isHotKey = Input::GetKeyDown(GetWorld(), Key::F);
   isFire = Input::GetMouseButtonDown(GetWorld(), 0);
   isDropObject = Input::GetKeyDown(GetWorld(), Key::G);
@@ -77,6 +78,7 @@ void Cross_Input::MobileStep() {
   } else {
     const Vec2 look = s_Touch_Field->lookInput;
     _Mouse = Vec2{look.x * _MouseSensitivity * step, look.y * _MouseSensitivity * step};
+    if (isInvertLook) _Mouse.y = -_Mouse.y;
   }
 
   // A key hidden while held lets go.
