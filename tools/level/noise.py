@@ -64,7 +64,7 @@ LOOSE = [
     ("Toolbox", "Workbench Toolbox", (9.55, 0.9, -7.2), 5),
     ("Paint_Tin", "Workbench Paint Tin", (9.05, 0.9, -7.35), 0),
     ("Wooden_Box", "Workbench Box", (8.45, 0.9, -6.95), 10),
-    ("Vase", "Living Vase", (-1.75, 0.7, 7.4), 0),
+    ("Vase", "Living Vase", (-2.95, 0.7, 5.6), 0),
     ("Glass", "Bedside Glass", (-9.6, 0.6, -4.3), 0),
     ("Book", "Shelf Book", (9.7, 1.23, 2.2), 90),
     ("Book", "Shelf Book 2", (9.7, 1.27, 2.2), 95),
@@ -110,7 +110,8 @@ def write_templates(m):
 def loose_objects(m, house):
     # A bedside table and a shelf in the study to put things on.
     m.solid("Bedside Table", (-9.6, 0.3, -4.3), (0.5, 0.6, 0.5), "wood_dark", house, layer="Default")
-    m.solid("Living Side Table", (-1.75, 0.35, 7.4), (0.6, 0.7, 0.6), "wood_dark", house, layer="Default")
+    # By the west wall: clear of the hidden closet's corner and of the arch to the back corridor.
+    m.solid("Living Side Table", (-2.95, 0.35, 5.6), (0.6, 0.7, 0.6), "wood_dark", house, layer="Default")
     m.solid("Study Shelf Side N", (9.7, 0.9, 3.3), (0.4, 1.8, 0.04), "wood_dark", house, layer="Default")
     m.solid("Study Shelf Side S", (9.7, 0.9, 1.7), (0.4, 1.8, 0.04), "wood_dark", house, layer="Default")
     for i, y in enumerate((0.63, 1.23, 1.77)):
