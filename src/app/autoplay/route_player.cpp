@@ -22,6 +22,7 @@
 #include "platform/input/input_system.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -241,7 +242,7 @@ bool RoutePlayer::Approach(Entity* target, Vec3 p) {
       if (!WalkTo(spots[i], 0.2f)) continue;
       if (crouch) SetCrouch(true);
       Idle(20);  // let the walk (and the crouch) settle
-      if (AimAtEntity(target, p)) return true;
+      if (AimAtEntity(target, p) || (LeanIn(p) && AimAtEntity(target, p))) return true;
     }
   }
   // The target went with the level.
@@ -603,9 +604,70 @@ bool RoutePlayer::WalkMeets(Entity* item, Entity* wall) {
   return behind;
 }
 
+Com::Vostrane::Environmet::Cabinet_Controller* RoutePlayer::DrawerOf(Entity* item) {
+  using Com::Vostrane::Environmet::Cabinet_Controller;
+  if (auto* drawer = item->GetComponentInParent<Cabinet_Controller>()) return drawer;
+  // Not carried by a drawer but lying in one's tray: behind its front, within its width and
+  // its height, which the front's collider gives.
+  const Vec3 at = item->GetTransform().Position();
+  for (auto* drawer : Scene().FindAll<Cabinet_Controller>()) {
+    auto* front = drawer->GetEntity().GetComponent<Platform::BoxCollider>();
+    if (!front) continue;
+    const Vec3 local = drawer->GetTransform().InverseTransformPoint(at);
+    const Vec3 size = front->Size();
+    if (std::fabs(local.x) < size.x / 2 && local.y > -0.05f && local.y < size.y + 0.05f && local.z < 0.05f &&
+        local.z > -1.0f)
+      return drawer;
+  }
+  return nullptr;
+}
+
+bool RoutePlayer::LeanIn(Vec3 p) {
+  if (!InLevel()) return false;
+  // Up against what holds it (an open drawer's front), the eye looks down over it.
+  const Vec3 level{p.x, EyeAt().y, p.z};
+  if (!AimAt(level)) return false;
+  Step({Key::W});
+  Idle(20);
+  Step({}, {Key::W});
+  Idle(15);
+  return InLevel();
+}
+
+Entity* RoutePlayer::ShutIn(Entity* item) {
+  const Vec3 p = Centre(item);
+  for (float dx = -1.3f; dx <= 1.31f; dx += 0.3f)
+    for (float dz = -1.3f; dz <= 1.31f; dz += 0.3f) {
+      Vec3 s;
+      if (!Spot({p.x + dx, p.y, p.z + dz}, s) || !Standable(s, kTightRadius)) continue;
+      for (float eyeHeight : {kEyeHeight, kCrouchEyeHeight}) {
+        const Vec3 eye{s.x, s.y + eyeHeight, s.z};
+        const Vec3 d = p - eye;
+        const float len = d.Length();
+        if (len > 1.85f || len < 1e-3f) continue;
+        Platform::RaycastHit hit;
+        if (!Platform::Physics::Raycast(world_, {eye, d * (1.0f / len)}, len + 0.3f, ray_->mLayer, hit)) continue;
+        Entity* e = hit.rigidbodyEntity.Get();
+        if (e == item) return nullptr;
+        auto* door = e ? e->GetComponentInParent<Com::Vostrane::Environmet::Door>() : nullptr;
+        if (door && !door->isDoor_Open_Called) return &door->GetEntity();
+      }
+    }
+  return nullptr;
+}
+
 bool RoutePlayer::OpenWhatHolds(Entity* item) {
   using namespace Com::Vostrane;
-  if (auto* drawer = item->GetComponentInParent<Environmet::Cabinet_Controller>(); drawer && !drawer->isOpenDone) {
+  // A door between the item and every place to see it from: a wardrobe's, say.
+  for (int leaves = 0; leaves < 2; ++leaves) {
+    Entity* door = ShutIn(item);
+    if (!door) break;
+    auto* script = door->GetComponent<Environmet::Door>();
+    if (!Act(door, Centre(door), [script] { return script->isDoor_Open_Called; })) return false;
+    Idle(50);  // the swing
+    if (!InLevel()) return Fail("the level is gone");
+  }
+  if (auto* drawer = DrawerOf(item); drawer && !drawer->isOpenDone) {
     Entity* d = &drawer->GetEntity();
     if (!Act(d, Centre(d), [drawer] { return drawer->isOpenDone; })) return false;
     Idle(20);

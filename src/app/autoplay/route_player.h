@@ -39,6 +39,9 @@ class Cross_Input;
 namespace Manager {
 class GameManager;
 }
+namespace Environmet {
+class Cabinet_Controller;
+}
 }  // namespace Com::Vostrane
 
 namespace App::Autoplay {
@@ -169,6 +172,13 @@ class RoutePlayer {
   void RoundDoorLeaves(std::vector<Platform::Vec3>& corners);
   // True when `item` can be walked to only once `wall` is out of the way.
   bool WalkMeets(Platform::Entity* item, Platform::Entity* wall);
+  // The drawer `item` lies in, if any.
+  Com::Vostrane::Environmet::Cabinet_Controller* DrawerOf(Platform::Entity* item);
+  // Steps up to `p` until something stops the body; false once the level is gone.
+  bool LeanIn(Platform::Vec3 p);
+  // A closed door that stands between `item` and every spot in reach of it; null when some spot
+  // sees the item or no door is in the way.
+  Platform::Entity* ShutIn(Platform::Entity* item);
   bool OpenWhatHolds(Platform::Entity* item);
 
   Platform::World& world_;
