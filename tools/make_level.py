@@ -140,11 +140,24 @@ def _gap(g):
     return g, DOOR_W, DOOR_H, 0.0
 
 
-def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=None):
+def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=None, rooms=None):
+    """`material` is one look, or a pair: the face towards the lower coordinate, then the other;
+    a pair makes the wall two half-thickness boxes, one papered for each room.
+    rooms: (the room on the lower side, the room on the other), either None for outside. Each
+    half goes under the room it faces (an outer wall's both halves under the room inside), and
+    every doorway between two rooms gets a "Doorway <lower> | <other>" marker."""
     # Only outer walls shape the moonlight that comes in at the windows; inner ones cast nothing.
     shadows = not name.startswith(("Wall ", "Upper Wall "))
-    """`material` is one look, or a pair: the face towards the lower coordinate, then the other;
-    a pair makes the wall two half-thickness boxes, one papered for each room."""
+    low, high = rooms or (None, None)
+    # By name: a room of the wing beyond may not be made yet (resolved by place_in_rooms).
+    inside = low or high
+    faces_room = (low or inside, high or inside)
+
+    def under(eid, room_name):
+        if room_name:
+            IN_ROOM.append((eid, room_name))
+        return eid
+
     def place(name_, lo, hi, b, t):
         mid, length = (lo + hi) / 2, hi - lo
         faces = [(material, 0.0, WALL_T)] if isinstance(material, str) else \
@@ -154,7 +167,8 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
             center = (mid, y0 + (b + t) / 2, f) if along_x else (f, y0 + (b + t) / 2, mid)
             size = (length, t - b, thick) if along_x else (thick, t - b, length)
             if k == 0:
-                eid = solid(name_ if len(faces) == 1 else f"{name_} A", center, size, mat, parent, shadows=shadows)
+                eid = under(solid(name_ if len(faces) == 1 else f"{name_} A", center, size, mat, parent, shadows=shadows),
+                            faces_room[0])
                 if len(faces) == 2:
                     # The first half's collider spans the whole thickness; the second half is only seen.
                     for c in entities[-1]["components"]:
@@ -162,8 +176,8 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
                             c["fields"]["size"] = [1, 1, 2] if along_x else [2, 1, 1]
                             c["fields"]["center"] = [0, 0, 0.5] if along_x else [0.5, 0, 0]
             else:
-                ent(f"{name_} B", center, scale=size, parent=parent, layer="Wall",
-                    comps=[renderer("Box", mat, castShadows=False)])
+                under(ent(f"{name_} B", center, scale=size, parent=parent, layer="Wall",
+                          comps=[renderer("Box", mat, castShadows=False)]), faces_room[1])
 
     cur = a0
     n = 0
@@ -176,10 +190,29 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
         place(f"{name} Lintel {n}", lo, hi, h, WALL_H)
         if sill > 0:
             place(f"{name} Sill {n}", lo, hi, 0, sill)
+            first = next_id[0]
             window(f"{name} Window {n}", c, w, sill + y0, h + y0, fixed, along_x, parent, outside)
+            for eid in range(first, next_id[0]):
+                under(eid, inside)
+        elif low and high:
+            centre = (c, y0 + h / 2, fixed) if along_x else (fixed, y0 + h / 2, c)
+            doorway(low, high, centre, (w, h, WALL_T) if along_x else (WALL_T, h, w))
         cur = hi
     if cur < a1:
         place(f"{name} {n}", cur, a1, 0, WALL_H)
+
+
+DOORWAYS = []  # (room, room, centre, size) of every opening between two rooms
+HOUSE = [0]  # the house entity, once made
+IN_ROOM = []  # (entity id, room name): walls that go under their room once every room exists
+
+
+def doorway(a, b, centre, size):
+    """A marker of an opening between rooms a and b (a door's, an arch's, a stairwell's): an
+    empty entity "Doorway <a> | <b>" under the house whose position and scale are the opening's
+    box. A door that closes it stands in the same place (its frame's hinge at one side)."""
+    DOORWAYS.append((a, b, centre, size))
+    return ent(f"Doorway {a} | {b}", centre, scale=size, parent=HOUSE[0])
 
 
 WIN_W, WIN_TOP, WIN_SILL = 1.4, 2.1, 0.9
@@ -212,14 +245,16 @@ def window(name, c, w, sill, top, fixed, along_x, parent, outside=None):
         comps=[renderer("Box", "sky", castShadows=False)])
 
 
-def wall_x(name, x0, x1, z, material, gaps=(), parent=0, y0=0.0, outside=None):
-    """A wall along X at depth z, from x0 to x1, with doorways, standing on the floor at y0."""
-    _wall(name, x0, x1, z, True, material, gaps, parent, y0, outside)
+def wall_x(name, x0, x1, z, material, gaps=(), parent=0, y0=0.0, outside=None, rooms=None):
+    """A wall along X at depth z, from x0 to x1, with doorways, standing on the floor at y0;
+    rooms: the room south of it (lower z) and the one north, None for outside."""
+    _wall(name, x0, x1, z, True, material, gaps, parent, y0, outside, rooms)
 
 
-def wall_z(name, z0, z1, x, material, gaps=(), parent=0, y0=0.0, outside=None):
-    """A wall along Z at x, from z0 to z1, with doorways, standing on the floor at y0."""
-    _wall(name, z0, z1, x, False, material, gaps, parent, y0, outside)
+def wall_z(name, z0, z1, x, material, gaps=(), parent=0, y0=0.0, outside=None, rooms=None):
+    """A wall along Z at x, from z0 to z1, with doorways, standing on the floor at y0;
+    rooms: the room west of it (lower x) and the one east, None for outside."""
+    _wall(name, z0, z1, x, False, material, gaps, parent, y0, outside, rooms)
 
 
 UPPER_Y = 3.3  # the upper floor's surface
@@ -231,7 +266,7 @@ ITEMS = {
             [(-4.2, 0.05, -0.8), (2.6, 0.05, -7.2), (9.3, 0.05, -1.0), (2.6, 0.05, 1.0), (5.2, 0.05, 2.0)]),
     "small": (["PadLockKey", "Code", "Remote", "Screwdriver", "Safe Lock Key"],
               [(-8.6, 1.36, -5.5), (-6.0, 0.85, 5.5), (8.6, 0.85, 6.2), (-9.6, 0.95, 3.0), (8.1, 0.95, -7.25),
-               (0.5, 0.85, 6.8), (-1.5, 0.05, -1.2), (2.0, 0.05, 3.0)]),
+               (0.5, 0.56, 6.72), (-1.5, 0.05, -1.2), (2.0, 0.05, 3.0)]),
     "inside": (["lever", "Battery", "Display", "Keypad", "Wire", "Bomb Code"],
                [(-8.0, 0.05, -2.2), (1.0, 0.05, -6.0), (7.5, 0.05, 5.0), (-5.0, 0.05, 2.0), (4.2, 0.05, -6.8)]),
     "shotgun": (["Shotgun"], [(-5.2, 0.05, 7.0), (9.0, 0.05, 3.0), (-2.0, 0.05, -7.0)]),
@@ -514,6 +549,7 @@ def build():
     moon = ent("Moonlight", (0, 10, 0), rot=(50, -30, 0), comps=[
         {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.2, "shadows": True}}])
     house = ent("House")
+    HOUSE[0] = house
     room("Bedroom", (-10, -3.4), (-8, 0), "wood", parent=house)
     room("Hall", (-3.4, 3.4), (-8, 0), "floor_checker", parent=house)
     room("Garage", (3.4, 10), (-8, 0), "floor_concrete", parent=house)
@@ -522,25 +558,25 @@ def build():
     room("Study", (3.4, 10), (0, 8), "floor_dark", parent=house)
     # Outer walls, papered per room inside: the main door in the south wall of the hall, the
     # shutter in the garage's east wall.
-    wall_x("South Wall Bedroom", -10.1, -3.4, -8, ("plaster", "wall_rose"), gaps=[win(-8.0), win(-5.4)], parent=house)
-    wall_x("South Wall Hall", -3.4, 3.4, -8, ("plaster", "plaster"), gaps=[(0, 1.4, 2.4), win(2.2)], parent=house)
-    wall_x("South Wall Garage", 3.4, 10.1, -8, ("plaster", "wall_brick"), gaps=[win(6.8)], parent=house)
-    wall_z("West Wall Bedroom", -8, 0, -10, ("plaster", "wall_rose"), gaps=[win(-5.0)], parent=house)
-    wall_z("West Wall Kitchen", 0, 8, -10, ("plaster", "wall_tiles"), gaps=[win(2.0)], parent=house)
-    wall_z("East Wall Garage", -8, 0, 10, ("wall_brick", "plaster"), gaps=[(-4, 3.0, 2.6)], parent=house)
-    wall_z("East Wall Study", 0, 8, 10, ("wall_blue", "plaster"), gaps=[win(5.0)], parent=house)
+    wall_x("South Wall Bedroom", -10.1, -3.4, -8, ("plaster", "wall_rose"), gaps=[win(-8.0), win(-5.4)], parent=house, rooms=(None, "Bedroom"))
+    wall_x("South Wall Hall", -3.4, 3.4, -8, ("plaster", "plaster"), gaps=[(0, 1.4, 2.4), win(2.2)], parent=house, rooms=(None, "Hall"))
+    wall_x("South Wall Garage", 3.4, 10.1, -8, ("plaster", "wall_brick"), gaps=[win(6.8)], parent=house, rooms=(None, "Garage"))
+    wall_z("West Wall Bedroom", -8, 0, -10, ("plaster", "wall_rose"), gaps=[win(-5.0)], parent=house, rooms=(None, "Bedroom"))
+    wall_z("West Wall Kitchen", 0, 8, -10, ("plaster", "wall_tiles"), gaps=[win(2.0)], parent=house, rooms=(None, "Kitchen"))
+    wall_z("East Wall Garage", -8, 0, 10, ("wall_brick", "plaster"), gaps=[(-4, 3.0, 2.6)], parent=house, rooms=("Garage", None))
+    wall_z("East Wall Study", 0, 8, 10, ("wall_blue", "plaster"), gaps=[win(5.0)], parent=house, rooms=("Study", None))
     # The north wall now opens onto the north wing: a door to the bathroom, an arch to the back corridor.
-    wall_x("Wall Kitchen-Bathroom", -10, -3.4, 8, ("wall_tiles", "wall_tiles"), gaps=[-6.2], parent=house)
-    wall_x("Wall Living-Corridor", -3.4, 3.4, 8, ("wall_green", "wall_ochre"), gaps=[-2.5], parent=house)
-    wall_x("Wall Study-Storage", 3.4, 10.1, 8, ("wall_blue", "wall_concrete"), parent=house)
+    wall_x("Wall Kitchen-Bathroom", -10, -3.4, 8, ("wall_tiles", "wall_tiles"), gaps=[-6.2], parent=house, rooms=("Kitchen", "Bathroom"))
+    wall_x("Wall Living-Corridor", -3.4, 3.4, 8, ("wall_green", "wall_ochre"), gaps=[-2.5], parent=house, rooms=("Living", "Back Corridor"))
+    wall_x("Wall Study-Storage", 3.4, 10.1, 8, ("wall_blue", "wall_concrete"), parent=house, rooms=("Study", "Storage"))
     # Inner walls with doorways.
-    wall_z("Wall Bedroom-Hall", -8, 0, -3.4, ("wall_rose", "plaster"), gaps=[-4], parent=house)
-    wall_z("Wall Kitchen-Living", 0, 8, -3.4, ("wall_tiles", "wall_green"), gaps=[4], parent=house)
-    wall_z("Wall Hall-Garage", -8, 0, 3.4, ("plaster", "wall_brick"), gaps=[-4], parent=house)
-    wall_z("Wall Living-Study", 0, 8, 3.4, ("wall_green", "wall_blue"), gaps=[4], parent=house)
-    wall_x("Wall Bedroom-Kitchen", -10, -3.4, 0, ("wall_rose", "wall_tiles"), gaps=[-6.7], parent=house)
-    wall_x("Wall Hall-Living", -3.4, 3.4, 0, ("plaster", "wall_green"), gaps=[0], parent=house)
-    wall_x("Wall Garage-Study", 3.4, 10, 0, ("wall_brick", "wall_blue"), gaps=[6.7], parent=house)
+    wall_z("Wall Bedroom-Hall", -8, 0, -3.4, ("wall_rose", "plaster"), gaps=[-4], parent=house, rooms=("Bedroom", "Hall"))
+    wall_z("Wall Kitchen-Living", 0, 8, -3.4, ("wall_tiles", "wall_green"), gaps=[4], parent=house, rooms=("Kitchen", "Living"))
+    wall_z("Wall Hall-Garage", -8, 0, 3.4, ("plaster", "wall_brick"), gaps=[-4], parent=house, rooms=("Hall", "Garage"))
+    wall_z("Wall Living-Study", 0, 8, 3.4, ("wall_green", "wall_blue"), gaps=[4], parent=house, rooms=("Living", "Study"))
+    wall_x("Wall Bedroom-Kitchen", -10, -3.4, 0, ("wall_rose", "wall_tiles"), gaps=[-6.7], parent=house, rooms=("Bedroom", "Kitchen"))
+    wall_x("Wall Hall-Living", -3.4, 3.4, 0, ("plaster", "wall_green"), gaps=[0], parent=house, rooms=("Hall", "Living"))
+    wall_x("Wall Garage-Study", 3.4, 10, 0, ("wall_brick", "wall_blue"), gaps=[6.7], parent=house, rooms=("Garage", "Study"))
 
     # Lamps: a few warm pools of light in a dark house; the hall's and the garage's are failing.
     lamp("Bedroom Lamp", (-9.68, 0.6, -4.45), room_of("Bedroom"), kind="table", intensity=0.8, rng=5.0)
@@ -759,6 +795,25 @@ def high_bed(name, pos, yaw, parent):
     return body, _world(pos, yaw, (0, 0.02, 0.1))
 
 
+def modelled(name, model, pos, yaw, parent, boxes):
+    """A piece of furniture drawn by its model (assets/models/<model>.glb, made by
+    tools/models/<model>.py) standing on the floor at pos, turned by yaw. It is collided with
+    and kept off the navmesh by boxes: (centre, size) in its own space, so a seat is lower
+    than a back and what lies on it lies on what is seen."""
+    root = ent(name, pos, rot=(0, yaw, 0), parent=parent, layer="Default", comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": f"models/{model}.glb", "material": "Default", "castShadows": False}},
+        NAV_OBSTACLE])
+    for i, (centre, size) in enumerate(boxes):
+        ent(f"{name} Block {i + 1}", centre, scale=size, parent=root, layer="Default", comps=[box_collider()])
+    return root
+
+
+# The models' blocks: what a body bumps into and an item rests on.
+TABLE = [((0, 0.4, 0), (1.4, 0.8, 0.9))]
+CHAIR = [((0, 0.24, 0), (0.45, 0.48, 0.45)), ((0, 0.72, -0.2), (0.42, 0.48, 0.05))]
+SOFA = [((0, 0.27, 0.02), (2.2, 0.54, 0.85)), ((0, 0.6, -0.3), (2.2, 0.5, 0.25))]
+
+
 def furniture():
     bed_room, kitchen, living, study, garage, hall = (room_of(n) for n in ("Bedroom", "Kitchen", "Living", "Study",
                                                                            "Garage", "Hall"))
@@ -767,13 +822,17 @@ def furniture():
     ent("Bedroom Rug", (-7.0, 0.005, -3.2), scale=(2.2, 0.01, 1.6), parent=bed_room,
         comps=[renderer("Box", "carpet_red", castShadows=False)])
     solid("Kitchen Counter", (-9.6, 0.45, 4.0), (0.7, 0.9, 4.0), "tiles", kitchen, layer="Default", shadows=False)
-    solid("Kitchen Table", (-6.0, 0.4, 5.5), (1.4, 0.8, 0.9), "wood_dark", kitchen, layer="Default", shadows=False)
+    modelled("Kitchen Table", "table", (-6.0, 0, 5.5), 0, kitchen, TABLE)
+    modelled("Kitchen Chair 1", "chair", (-6.3, 0, 4.75), 0, kitchen, CHAIR)
+    modelled("Kitchen Chair 2", "chair", (-5.7, 0, 6.25), 180, kitchen, CHAIR)
     solid("Kitchen Stove", (-9.6, 0.45, 1.2), (0.7, 0.9, 0.7), "iron", kitchen, layer="Default", shadows=False)
     solid("Kitchen Fridge", (-9.55, 0.95, 7.3), (0.8, 1.9, 0.8), "porcelain", kitchen, layer="Default", shadows=False)
-    solid("Sofa", (0.0, 0.4, 6.8), (2.4, 0.8, 0.9), "fabric", living, layer="Default", shadows=False)
+    # Its back to the north wall, facing the room.
+    modelled("Sofa", "sofa", (0.0, 0, 6.8), 180, living, SOFA)
     ent("Living Rug", (0.0, 0.005, 4.4), scale=(3.0, 0.01, 2.0), parent=living,
         comps=[renderer("Box", "carpet_green", castShadows=False)])
-    solid("Desk", (8.6, 0.4, 6.2), (1.4, 0.8, 0.8), "wood_dark", study, layer="Default", shadows=False)
+    modelled("Desk", "table", (8.6, 0, 6.2), 0, study, TABLE)
+    modelled("Desk Chair", "chair", (8.3, 0, 5.35), 10, study, CHAIR)
     ent("Study Rug", (6.6, 0.005, 4.0), scale=(2.4, 0.01, 1.8), parent=study,
         comps=[renderer("Box", "carpet_blue", castShadows=False)])
     solid("Workbench", (8.9, 0.45, -7.2), (2.0, 0.9, 0.7), "metal", garage, layer="Default", shadows=False)
@@ -789,6 +848,47 @@ def furniture():
 
 CABINETS = []  # (root, drawers, a point in each drawer)
 
+# What a room may take over from the content modules: things that only stand, are seen and are
+# collided with. Anything with a script or a body that moves stays where its module put it.
+STATIC_PARTS = {"MeshRenderer", "BoxCollider", "MeshCollider", "SphereCollider", "CapsuleCollider", "NavMeshStatic",
+                "Light"}
+
+
+def room_at(p):
+    """The smallest room whose box holds point p, or None."""
+    best = None
+    for name, (rid, (x0, x1), (z0, z1), y0) in ROOMS.items():
+        if x0 <= p[0] <= x1 and z0 <= p[2] <= z1 and y0 - 0.3 <= p[1] <= y0 + WALL_H + 0.35:
+            area = (x1 - x0) * (z1 - z0)
+            if best is None or area < best[0]:
+                best = (area, rid)
+    return best[1] if best else None
+
+
+def place_in_rooms():
+    """Puts the walls under the rooms they face, and the static geometry the content modules left
+    at the top or under the house into the room it stands in, so everything drawn in a room
+    hangs under its "Room <name>" entity. The house and the rooms sit at the origin unturned,
+    so nothing moves in the world."""
+    by_id = {e["id"]: e for e in entities}
+    for eid, room_name in IN_ROOM:
+        by_id[eid]["parent"] = room_of(room_name)
+    children = {}
+    for e in entities:
+        children.setdefault(e.get("parent", 0), []).append(e)
+
+    def static(e):
+        return all(c["type"] in STATIC_PARTS for c in e["components"]) and all(static(k) for k in children.get(e["id"], []))
+
+    for e in entities:
+        if e.get("parent", 0) not in (0, HOUSE[0]) or e["id"] == HOUSE[0] or e.get("tag"):
+            continue
+        if e["name"].startswith(("Room ", "Doorway ")) or not e["components"] or not static(e):
+            continue
+        rid = room_at(e.get("position", (0, 0, 0)))
+        if rid:
+            e["parent"] = rid
+
 
 class Level:
     """What a content module's add_content(level) receives."""
@@ -797,7 +897,7 @@ class Level:
         self.house, self.doors, self.player, self.enemy = house, doors, player, enemy
         self.entities = entities
         for f in (ent, ref, renderer, box_collider, solid, wall_x, wall_z, door, cabinet, rect, image, label, room, room_of,
-                  lamp, wardrobe, high_bed, win, merged):
+                  lamp, wardrobe, high_bed, win, merged, doorway, modelled):
             setattr(self, f.__name__, f)
 
     def entity(self, key):
@@ -870,6 +970,7 @@ def generate(content_dir):
     level = Level(house, doors, player, enemy)
     for _, add_content in content_modules(content_dir):
         add_content(level)
+    place_in_rooms()
     files = item_templates()
     for _, edit_templates in content_modules(content_dir, "edit_templates"):
         edit_templates(files)

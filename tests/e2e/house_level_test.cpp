@@ -1,7 +1,8 @@
 // The real level's house, headless: both floors are one navmesh and every patrol point can be
-// walked to; every room has a patrol point; every placement group has room for its templates;
-// no spawn point is buried in a solid; the stairs can be climbed; and the hiding places hide by
-// the enemy's own sight rules (a closed wardrobe, the space under the high bed), while the same
+// walked to; every room has a patrol point; the static geometry in a room hangs under its room
+// and every doorway joins two rooms; every placement group has room for its templates; no spawn
+// point is buried in a solid; the stairs can be climbed; and the hiding places hide by the
+// enemy's own sight rules (a closed wardrobe, the space under the high bed), while the same
 // player in the open, just as close, is caught.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/core/entity.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_mesh.h"
+#include "platform/navigation/nav_mesh_static.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics.h"
 
@@ -32,10 +34,17 @@ constexpr float kUpperFloor = 3.3f;
 struct RoomBox {
   std::string name;
   Vec3 lo, hi;
-  bool Holds(Vec3 p) const {
-    return p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && p.y > lo.y - 0.2f && p.y < hi.y;
+  bool Holds(Vec3 p, float margin = 0) const {
+    return p.x > lo.x - margin && p.x < hi.x + margin && p.z > lo.z - margin && p.z < hi.z + margin &&
+           p.y > lo.y - 0.2f - margin && p.y < hi.y + margin;
   }
 };
+
+bool UnderARoom(const Platform::Entity* e) {
+  for (; e; e = e->Parent())
+    if (e->Name().rfind("Room ", 0) == 0) return true;
+  return false;
+}
 
 std::vector<RoomBox> Rooms(Platform::Scene& scene) {
   std::vector<RoomBox> out;
@@ -89,6 +98,56 @@ TEST(HouseLevel, BothFloorsAreOneNavmeshAndEveryRoomHasAReachablePatrolPoint) {
     bool covered = false;
     for (Platform::Entity* p : points) covered = covered || room.Holds(p->GetTransform().Position());
     EXPECT_TRUE(covered) << "no patrol point in " << room.name;
+  }
+}
+
+TEST(HouseLevel, StaticGeometryHangsUnderItsRoomAndEveryDoorwayJoinsTwoRooms) {
+  auto world = LoadLevel("Easy", 1);
+  Platform::Scene& scene = world->GetScene();
+  const std::vector<RoomBox> rooms = Rooms(scene);
+  auto find = [&](const std::string& name) -> const RoomBox* {
+    for (const RoomBox& r : rooms)
+      if (r.name == name) return &r;
+    return nullptr;
+  };
+  // What shapes the navmesh stands still: inside a room's box it must be under a room, unless
+  // it moves with a door.
+  int checked = 0;
+  for (Platform::NavMeshStatic* marker : scene.FindAll<Platform::NavMeshStatic>()) {
+    const Platform::Entity& e = marker->GetEntity();
+    const Vec3 at = e.GetTransform().Position();
+    bool inRoom = false;
+    for (const RoomBox& r : rooms) inRoom = inRoom || r.Holds(at, -0.05f);
+    if (!inRoom || e.GetComponentInParent<Door>()) continue;
+    ++checked;
+    EXPECT_TRUE(UnderARoom(&e)) << e.Name() << " stands in a room but hangs under none";
+  }
+  EXPECT_GT(checked, 100);
+
+  std::vector<Vec3> doorways;
+  for (auto& e : scene.Entities()) {
+    const std::string& n = e->Name();
+    if (n.rfind("Doorway ", 0) != 0) continue;
+    SCOPED_TRACE(n);
+    const size_t bar = n.find(" | ");
+    ASSERT_NE(bar, std::string::npos);
+    const RoomBox* a = find(n.substr(8, bar - 8));
+    const RoomBox* b = find(n.substr(bar + 3));
+    ASSERT_TRUE(a && b) << "names a room that does not exist";
+    const Vec3 at = e->GetTransform().Position();
+    EXPECT_TRUE(a->Holds(at, 0.15f) && b->Holds(at, 0.15f)) << "does not lie between its two rooms";
+    doorways.push_back(at);
+  }
+  EXPECT_GE(doorways.size(), 14u);
+  // Every door of the house closes a doorway (a wardrobe's doors belong to its room).
+  for (Door* door : scene.FindAll<Door>()) {
+    if (UnderARoom(&door->GetEntity())) continue;
+    const Platform::Entity* panel = scene.FindByName(door->GetEntity().Name() + " Panel");
+    ASSERT_NE(panel, nullptr) << door->GetEntity().Name();
+    const Vec3 p = panel->GetTransform().Position();
+    bool closes = false;
+    for (const Vec3& d : doorways) closes = closes || (std::hypot(p.x - d.x, p.z - d.z) < 0.2f && std::fabs(p.y - d.y) < 0.2f);
+    EXPECT_TRUE(closes) << door->GetEntity().Name() << " is in no doorway";
   }
 }
 

@@ -92,15 +92,18 @@ def north_wing(m, house):
     store = m.room("Storage", (3.4, 10), (8, 12), "floor_concrete", parent=house)
     top_x = stairs(m, corridor)
     hole = (STAIR_X0, top_x, STAIR_Z[0], STAIR_Z[1])
+    # The stairwell: the corridor below sees the landing above through it.
+    m.doorway("Back Corridor", "Landing", ((hole[0] + hole[1]) / 2, Y - 0.1, (hole[2] + hole[3]) / 2),
+              (hole[1] - hole[0], 0.2, hole[3] - hole[2]))
     slab_with_hole(m, "Back Corridor Ceiling", (-3.4, 3.4), (8, 12), hole, m.WALL_H + 0.2, 0.2, "plaster", corridor,
                    None, "Wall")
-    m.wall_x("North Wall Bathroom", -10.1, -3.4, 12, ("wall_tiles", "plaster"), gaps=[m.win(-7.0)], parent=house)
-    m.wall_x("North Wall Corridor", -3.4, 3.4, 12, ("wall_ochre", "plaster"), parent=house)
-    m.wall_x("North Wall Storage", 3.4, 10.1, 12, ("wall_concrete", "plaster"), gaps=[m.win(7.0)], parent=house)
-    m.wall_z("West Wall Bathroom", 8, 12, -10, ("plaster", "wall_tiles"), parent=house)
-    m.wall_z("East Wall Storage", 8, 12, 10, ("wall_concrete", "plaster"), parent=house)
-    m.wall_z("Wall Bathroom-Corridor", 8, 12, -3.4, ("wall_tiles", "wall_ochre"), parent=house)
-    m.wall_z("Wall Corridor-Storage", 8, 12, 3.4, ("wall_ochre", "wall_concrete"), gaps=[9.4], parent=house)
+    m.wall_x("North Wall Bathroom", -10.1, -3.4, 12, ("wall_tiles", "plaster"), gaps=[m.win(-7.0)], parent=house, rooms=("Bathroom", None))
+    m.wall_x("North Wall Corridor", -3.4, 3.4, 12, ("wall_ochre", "plaster"), parent=house, rooms=("Back Corridor", None))
+    m.wall_x("North Wall Storage", 3.4, 10.1, 12, ("wall_concrete", "plaster"), gaps=[m.win(7.0)], parent=house, rooms=("Storage", None))
+    m.wall_z("West Wall Bathroom", 8, 12, -10, ("plaster", "wall_tiles"), parent=house, rooms=(None, "Bathroom"))
+    m.wall_z("East Wall Storage", 8, 12, 10, ("wall_concrete", "plaster"), parent=house, rooms=("Storage", None))
+    m.wall_z("Wall Bathroom-Corridor", 8, 12, -3.4, ("wall_tiles", "wall_ochre"), parent=house, rooms=("Bathroom", "Back Corridor"))
+    m.wall_z("Wall Corridor-Storage", 8, 12, 3.4, ("wall_ochre", "wall_concrete"), gaps=[9.4], parent=house, rooms=("Back Corridor", "Storage"))
     doors = [m.door("Door_Corridor_Storage", (3.4, 9.4), "z", house)]
 
     # Bathroom: a bath on claw feet, a basin and a mirror, a cold tiled light.
@@ -164,17 +167,19 @@ def upper_floor(m, house):
     # Walls of the upper floor, standing on its surface.
     w = dict(parent=house, y0=Y)
     south = dict(w, outside=-1)  # the sky lies south of these, over the ground floor's roof
-    m.wall_x("Upper South Wall Nursery", -10.1, -3.4, 4, ("plaster", "wall_lilac"), gaps=[m.win(-6.7)], **south)
-    m.wall_x("Upper South Wall Corridor", -3.4, 3.4, 4, ("plaster", "plaster"), gaps=[m.win(0.0)], **south)
-    m.wall_x("Upper South Wall Library", 3.4, 10.1, 4, ("plaster", "wall_ochre"), gaps=[m.win(6.7)], **south)
-    m.wall_x("Upper North Wall Nursery", -10.1, -3.4, 12, ("wall_lilac", "plaster"), gaps=[m.win(-6.7)], **w)
-    m.wall_x("Upper North Wall Landing", -3.4, 3.4, 12, ("wall_green", "plaster"), **w)
-    m.wall_x("Upper North Wall Library", 3.4, 10.1, 12, ("wall_ochre", "plaster"), gaps=[m.win(6.7)], **w)
-    m.wall_z("Upper West Wall", 4, 12, -10, ("plaster", "wall_lilac"), gaps=[m.win(8.0)], **w)
-    m.wall_z("Upper East Wall", 4, 12, 10, ("wall_ochre", "plaster"), gaps=[m.win(8.0)], **w)
-    m.wall_x("Wall Landing-Corridor", -3.4, 3.4, 8, ("plaster", "wall_green"), gaps=[(1.6, 2.0, 2.4)], **w)
-    m.wall_z("Wall Nursery-Upper", 4, 12, -3.4, ("wall_lilac", "plaster"), gaps=[6.0], **w)
-    m.wall_z("Wall Upper-Library", 4, 12, 3.4, ("plaster", "wall_ochre"), gaps=[6.0], **w)
+    m.wall_x("Upper South Wall Nursery", -10.1, -3.4, 4, ("plaster", "wall_lilac"), gaps=[m.win(-6.7)], rooms=(None, "Nursery"), **south)
+    m.wall_x("Upper South Wall Corridor", -3.4, 3.4, 4, ("plaster", "plaster"), gaps=[m.win(0.0)], rooms=(None, "Upper Corridor"), **south)
+    m.wall_x("Upper South Wall Library", 3.4, 10.1, 4, ("plaster", "wall_ochre"), gaps=[m.win(6.7)], rooms=(None, "Library"), **south)
+    m.wall_x("Upper North Wall Nursery", -10.1, -3.4, 12, ("wall_lilac", "plaster"), gaps=[m.win(-6.7)], rooms=("Nursery", None), **w)
+    m.wall_x("Upper North Wall Landing", -3.4, 3.4, 12, ("wall_green", "plaster"), rooms=("Landing", None), **w)
+    m.wall_x("Upper North Wall Library", 3.4, 10.1, 12, ("wall_ochre", "plaster"), gaps=[m.win(6.7)], rooms=("Library", None), **w)
+    m.wall_z("Upper West Wall", 4, 12, -10, ("plaster", "wall_lilac"), gaps=[m.win(8.0)], rooms=(None, "Nursery"), **w)
+    m.wall_z("Upper East Wall", 4, 12, 10, ("wall_ochre", "plaster"), gaps=[m.win(8.0)], rooms=("Library", None), **w)
+    m.wall_x("Wall Landing-Corridor", -3.4, 3.4, 8, ("plaster", "wall_green"), gaps=[(1.6, 2.0, 2.4)], rooms=("Upper Corridor", "Landing"), **w)
+    m.wall_z("Wall Nursery-Upper", 4, 8, -3.4, ("wall_lilac", "plaster"), gaps=[6.0], rooms=("Nursery", "Upper Corridor"), **w)
+    m.wall_z("Wall Nursery-Landing", 8, 12, -3.4, ("wall_lilac", "wall_green"), rooms=("Nursery", "Landing"), **w)
+    m.wall_z("Wall Upper-Library", 4, 8, 3.4, ("plaster", "wall_ochre"), gaps=[6.0], rooms=("Upper Corridor", "Library"), **w)
+    m.wall_z("Wall Landing-Library", 8, 12, 3.4, ("wall_green", "wall_ochre"), rooms=("Landing", "Library"), **w)
     doors = [m.door("Door_Corridor_Nursery", (-3.4, 6.0), "z", house, y0=Y),
              m.door("Door_Corridor_Library", (3.4, 6.0), "z", house, y0=Y)]
 
@@ -213,10 +218,11 @@ def upper_floor(m, house):
             books[(i + k) % 3].append(((x, Y + 0.3 + k * 0.48, 11.48), (1.16, 0.3, 0.05)))
     for look, parts in zip(("book_red", "book_green", "book_blue"), books):
         m.merged(f"Library Books {look[5:].title()}", f"House_Books_{look[5:].title()}", parts, look, library)
-    m.solid("Library Desk", (7.0, Y + 0.38, 10.6), (1.4, 0.76, 0.7), "wood_dark", library, layer="Default", shadows=False)
+    m.modelled("Library Desk", "table", (7.0, Y, 10.6), 0, library, m.TABLE)
+    m.modelled("Library Chair", "chair", (7.2, Y, 9.75), -15, library, m.CHAIR)
     m.solid("Armchair", (8.8, Y + 0.4, 8.2), (0.9, 0.8, 0.9), "carpet_green", library, layer="Default", shadows=False)
     m.solid("Library Table", (8.9, Y + 0.25, 4.6), (0.6, 0.5, 0.5), "wood", library, layer="Default", shadows=False)
-    m.lamp("Library Lamp", (6.3, Y + 0.76, 10.5), library, kind="table", intensity=0.8, rng=6.0)
+    m.lamp("Library Lamp", (6.3, Y + 0.8, 10.5), library, kind="table", intensity=0.8, rng=6.0)
     m.ent("Library Rug", (6.5, Y + 0.005, 7.6), scale=(3.0, 0.01, 2.2), parent=library,
           comps=[m.renderer("Box", "carpet_red", castShadows=False)])
     return doors, chest, wardrobe
@@ -229,6 +235,8 @@ def hidden_room(m, house):
         if e["name"] in ("Closet Bulb", "Closet Shelf", "Closet Chair", "Closet Side", "Closet Front West",
                          "Closet Front East", "Closet Lintel"):
             e["parent"] = rid
+    # The opening behind the sliding panel of the hidden door.
+    m.doorway("Living", "Hidden Room", (2.6, 1.1, 6.2), (1.0, 2.2, 0.15))
     m.ent("Closet Photo", (2.6, 1.55, 7.88), scale=(0.3, 0.4, 0.02), parent=rid, comps=[m.renderer("Box", "frame")])
     m.ent("Closet Rug", (2.55, 0.005, 7.1), scale=(1.2, 0.01, 1.4), parent=rid,
           comps=[m.renderer("Box", "carpet_red", castShadows=False)])

@@ -42,8 +42,6 @@ LOOKS = {
     "paint": ("Rust", {"color": [0.55, 0.25, 0.2]}),
     "toolbox": ("Metal", {"color": [0.65, 0.12, 0.1]}),
     "book": ("Fabric", {"color": [0.35, 0.12, 0.1]}),
-    "ivory": ("Plaster_Wall", {"color": [0.9, 0.88, 0.8]}),
-    "ebony": ("Metal", {"color": [0.05, 0.05, 0.05]}),
     "cat_fur": ("Fabric", {"color": [0.62, 0.38, 0.18]}),
     "cat_eye": ("Lamp_Glow", {"color": [0.7, 0.8, 0.2]}),
 }
@@ -130,23 +128,16 @@ def loose_objects(m, house):
 
 
 def piano(m, house):
-    """An upright piano against the living room's south wall, keys facing the room."""
-    root = m.ent("Piano", (-2.2, 0, 0.45), layer="Interactable", comps=[
-        {"type": "BoxCollider", "fields": {"size": [1.5, 1.25, 0.62], "center": [0, 0.625, 0]}},
+    """An upright piano against the living room's south wall, keys facing the room; drawn by its
+    model (assets/models/piano.glb)."""
+    root = m.ent("Piano", (-2.2, 0, 0.45), layer="Interactable", parent=m.room_of("Living"), comps=[
+        {"type": "BoxCollider", "fields": {"size": [1.52, 1.29, 0.74], "center": [0, 0.645, 0.06]}},
         {"type": "NavMeshStatic", "fields": {"area": "obstacle"}},
         {"type": "AudioSource", "fields": {"spatialBlend": 1, "volume": 1.0, "minDistance": 2.0, "maxDistance": 30}},
         {"type": "Piano", "fields": {"s_Piano_Sound": PIANO_NOTES}},
     ])
-    _look(m, "Box", "wood_dark", (0, 0.75, -0.1), (1.5, 1.0, 0.42), root, "Piano Case")
-    _look(m, "Box", "wood_dark", (0, 0.12, 0.05), (1.5, 0.24, 0.5), root, "Piano Plinth")
-    _look(m, "Box", "wood_dark", (0, 0.68, 0.2), (1.5, 0.06, 0.26), root, "Piano Key Bed")
-    _look(m, "Box", "ivory", (0, 0.72, 0.22), (1.36, 0.025, 0.16), root, "Piano White Keys")
-    for i in range(26):
-        if i % 7 in (2, 6):
-            continue  # no black key between E-F and B-C
-        x = -0.66 + (i + 0.5) * (1.36 / 26)
-        _look(m, "Box", "ebony", (x, 0.745, 0.18), (0.028, 0.02, 0.09), root, f"Piano Black Key {i + 1}")
-    _look(m, "Box", "wood_dark", (0, 1.26, -0.08), (1.52, 0.03, 0.46), root, "Piano Lid")
+    m.ent("Piano Model", parent=root, comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": "models/piano.glb", "material": "Default", "castShadows": False}}])
     return root
 
 
