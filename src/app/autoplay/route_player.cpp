@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "game/escape/box_locker.h"
 #include "game/escape/lever_on_off.h"
@@ -634,8 +633,12 @@ bool RoutePlayer::LeanIn(Vec3 p) {
   return InLevel();
 }
 
-Entity* RoutePlayer::ShutIn(Entity* item) {
-  const Vec3 p = Centre(item);
+Entity* RoutePlayer::InTheWay(Entity* target) {
+  using namespace Com::Vostrane::Environmet;
+  const Vec3 p = Centre(target);
+  auto* own = target->GetComponent<Cabinet_Controller>();
+  if (!own) own = DrawerOf(target);
+  Entity* found = nullptr;
   for (float dx = -1.3f; dx <= 1.31f; dx += 0.3f)
     for (float dz = -1.3f; dz <= 1.31f; dz += 0.3f) {
       Vec3 s;
@@ -648,27 +651,38 @@ Entity* RoutePlayer::ShutIn(Entity* item) {
         Platform::RaycastHit hit;
         if (!Platform::Physics::Raycast(world_, {eye, d * (1.0f / len)}, len + 0.3f, ray_->mLayer, hit)) continue;
         Entity* e = hit.rigidbodyEntity.Get();
-        if (e == item) return nullptr;
-        auto* door = e ? e->GetComponentInParent<Com::Vostrane::Environmet::Door>() : nullptr;
-        if (door && !door->isDoor_Open_Called) return &door->GetEntity();
+        if (e == target) return nullptr;
+        if (found || !e) continue;
+        if (auto* door = e->GetComponentInParent<Door>(); door && !door->isDoor_Open_Called) found = &door->GetEntity();
+        if (auto* drawer = e->GetComponentInParent<Cabinet_Controller>(); drawer && drawer != own && drawer->isOpenDone)
+          found = &drawer->GetEntity();
       }
     }
-  return nullptr;
+  return found;
+}
+
+bool RoutePlayer::ClearView(Entity* target) {
+  using namespace Com::Vostrane::Environmet;
+  for (int moved = 0; moved < 3; ++moved) {
+    Entity* e = InTheWay(target);
+    if (!e) return true;
+    if (auto* door = e->GetComponent<Door>()) {
+      if (!Act(e, Centre(e), [door] { return door->isDoor_Open_Called; })) return false;
+      Idle(50);  // the swing
+    } else if (auto* drawer = e->GetComponent<Cabinet_Controller>()) {
+      if (!Act(e, Centre(e), [drawer] { return !drawer->isOpenDone; })) return false;
+      Idle(20);
+    }
+    if (!InLevel()) return Fail("the level is gone");
+  }
+  return true;
 }
 
 bool RoutePlayer::OpenWhatHolds(Entity* item) {
   using namespace Com::Vostrane;
-  // A door between the item and every place to see it from: a wardrobe's, say.
-  for (int leaves = 0; leaves < 2; ++leaves) {
-    Entity* door = ShutIn(item);
-    if (!door) break;
-    auto* script = door->GetComponent<Environmet::Door>();
-    if (!Act(door, Centre(door), [script] { return script->isDoor_Open_Called; })) return false;
-    Idle(50);  // the swing
-    if (!InLevel()) return Fail("the level is gone");
-  }
   if (auto* drawer = DrawerOf(item); drawer && !drawer->isOpenDone) {
     Entity* d = &drawer->GetEntity();
+    if (!ClearView(d)) return false;
     if (!Act(d, Centre(d), [drawer] { return drawer->isOpenDone; })) return false;
     Idle(20);
     if (!InLevel()) return Fail("the level is gone");
@@ -694,7 +708,7 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
   }
   if (auto* mount = Scene().FindFirst<Player::lever_On_Off>(); mount && !mount->isOn) {
     // Behind the panel the lever slides away.
-      if (WalkMeets(item, mount->_Hidden_Door.Get())) {
+    if (WalkMeets(item, mount->_Hidden_Door.Get())) {
       Entity* m = &mount->GetEntity();
       if (!mount->islever) {
         if (!Fetch("lever")) return false;
@@ -706,7 +720,8 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
       Idle(60 * 9);
     }
   }
-  return true;
+  // A wardrobe's door, or another drawer pulled out over this one.
+  return ClearView(item);
 }
 
 }  // namespace App::Autoplay

@@ -176,9 +176,11 @@ class RoutePlayer {
   Com::Vostrane::Environmet::Cabinet_Controller* DrawerOf(Platform::Entity* item);
   // Steps up to `p` until something stops the body; false once the level is gone.
   bool LeanIn(Platform::Vec3 p);
-  // A closed door that stands between `item` and every spot in reach of it; null when some spot
-  // sees the item or no door is in the way.
-  Platform::Entity* ShutIn(Platform::Entity* item);
+  // What stands between `target` and every spot in reach of it and can be moved: a closed
+  // door (a wardrobe's) or another open drawer; null when some spot sees it or nothing can be.
+  Platform::Entity* InTheWay(Platform::Entity* target);
+  // Opens or closes what InTheWay names until a spot sees `target`.
+  bool ClearView(Platform::Entity* target);
   bool OpenWhatHolds(Platform::Entity* item);
 
   Platform::World& world_;
