@@ -100,6 +100,40 @@ TEST(RoutePlanning, KeepsAwayFromAPointWhenAnotherWayIsThere) {
   EXPECT_EQ(set.size(), plain.size());
 }
 
+// Sets a point to keep away from before every frame, nudged back and forth so that every frame
+// asks for a new plan, and notes how near the body comes to it.
+class Wary : public Route::RoutePlayer {
+ public:
+  using Route::RoutePlayer::RoutePlayer;
+  Vec3 avoid{};
+  bool on = false;
+  float nearest = std::numeric_limits<float>::infinity();
+
+ protected:
+  void BeforeFrame() override {
+    if (!on) return;
+    const Vec3 p = avoid + Vec3{Frames() % 2 ? 0.3f : 0.0f, 0, 0};
+    SetAvoid({{p, 1.0f, 100.0f}});
+    nearest = std::fmin(nearest, Flat(Feet(), avoid));
+  }
+};
+
+TEST(RoutePlanning, AWalkKeepsAwayFromAPointThatMovesEveryFrame) {
+  Wary p(11);
+  ASSERT_TRUE(p.WaitForIntro()) << p.Why();
+  Vec3 far = p.Feet();
+  for (Vec3 q : PatrolPoints(p))
+    if (q.y < 1 && q.z < 7.5f && q.x > far.x) far = q;
+  std::vector<Vec3> plain;
+  ASSERT_TRUE(p.Plan(p.Feet(), far, plain));
+  ASSERT_GE(plain.size(), 3u);
+  p.avoid = plain[plain.size() / 2];
+  p.on = true;
+  ASSERT_TRUE(p.WalkTo(far)) << p.Why();
+  EXPECT_GT(p.nearest, 0.8f);
+  EXPECT_LT(Flat(p.Feet(), far), 0.6f);
+}
+
 TEST(RoutePlanning, WalksUpTheStairsByInput) {
   Route::RoutePlayer p(23);
   ASSERT_TRUE(p.WaitForIntro()) << p.Why();

@@ -179,17 +179,23 @@ bool RoutePlayer::AimAtEntity(Entity* target, Vec3 p) {
 bool RoutePlayer::WalkTo(Vec3 goal, float within) {
   if (!InLevel()) return Fail("the level is gone");
   SetCrouch(false);
-  // A replan asked for (the points to avoid changed) costs no attempt, but is bounded too.
-  for (int attempt = 0, replans = 0; attempt < 4 && replans < 200;) {
-    if (!InLevel()) return Fail("the level is gone");
+  // W may still be held from a replan when the walk ends.
+  auto letGo = [this] {
+    if (walking_ && InLevel()) Step({}, {Key::W});
+    walking_ = false;
+  };
+  // A replan asked for (the points to avoid moved) costs no attempt; two minutes bound them.
+  const int start = frames_;
+  for (int attempt = 0; attempt < 4 && frames_ - start < 60 * 120;) {
+    if (!InLevel()) return letGo(), Fail("the level is gone");
     std::vector<Vec3> path;
     if (!Plan(Feet(), goal, path))
-      return Fail("no path to (" + Num(goal.x) + ", " + Num(goal.y) + ", " + Num(goal.z) + ")");
+      return letGo(), Fail("no path to (" + Num(goal.x) + ", " + Num(goal.y) + ", " + Num(goal.z) + ")");
     const Walk walk = Follow(path, within);
     if (walk == Walk::Arrived) return true;
-    if (walk == Walk::Replan) ++replans;
-    else ++attempt;
+    if (walk == Walk::Failed) ++attempt;
   }
+  letGo();
   return Fail("did not reach (" + Num(goal.x) + ", " + Num(goal.z) + "), stands at (" + Num(Feet().x) + ", " +
               Num(Feet().z) + ")");
 }
@@ -351,9 +357,9 @@ Platform::Vec2 RoutePlayer::LookDelta(float yawErr, float pitchErr) {
 }
 
 RoutePlayer::Walk RoutePlayer::Follow(const std::vector<Vec3>& path, float within) {
-  bool walking = false;
+  bool& walking = walking_;
   auto stop = [&] {
-    if (walking) Step({}, {Key::W});
+    if (walking && InLevel()) Step({}, {Key::W});
     walking = false;
   };
   replan_ = false;
@@ -362,11 +368,12 @@ RoutePlayer::Walk RoutePlayer::Follow(const std::vector<Vec3>& path, float withi
     float best = Flat(Feet(), path[i]);
     int stalled = 0;
     for (int f = 0; f < 60 * 20; ++f) {
-      if (!InLevel()) return Walk::Failed;
-      if (replan_) {
-        stop();
-        return Walk::Replan;
+      if (!InLevel()) {
+        walking = false;
+        return Walk::Failed;
       }
+      // Still walking: the new plan carries on from here.
+      if (replan_) return Walk::Replan;
       const Vec3 at = Feet();
       const float dist = Flat(at, path[i]);
       // A corner counts on its own floor only: the stairs pass under the landing.
@@ -491,8 +498,12 @@ Entity* RoutePlayer::Blocker(Vec3 a, Vec3 b) {
 }
 
 void RoutePlayer::SetAvoid(std::vector<Platform::NavAvoid> avoid) {
+  bool moved = avoid.size() != avoid_.size();
+  for (size_t i = 0; i < avoid.size() && !moved; ++i)
+    moved = Platform::Distance(avoid[i].point, avoid_[i].point) > 0.25f || avoid[i].radius != avoid_[i].radius ||
+            avoid[i].cost != avoid_[i].cost;
   avoid_ = std::move(avoid);
-  replan_ = true;
+  replan_ = replan_ || moved;
 }
 
 bool RoutePlayer::Plan(Vec3 from, Vec3 goal, std::vector<Vec3>& path) { return Plan(from, goal, path, avoid_); }

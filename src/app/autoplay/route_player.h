@@ -107,8 +107,9 @@ class RoutePlayer {
   bool Plan(Platform::Vec3 from, Platform::Vec3 goal, std::vector<Platform::Vec3>& path);
   bool Plan(Platform::Vec3 from, Platform::Vec3 goal, std::vector<Platform::Vec3>& path,
             const std::vector<Platform::NavAvoid>& avoid);
-  // Points every walk from now on keeps away from (an enemy, say); a walk under way is planned
-  // again at its next frame. An empty list walks the shortest way again.
+  // Points every walk from now on keeps away from (an enemy, say); may be called every frame (from
+  // BeforeFrame): a walk under way is planned again, without stopping, once a point has moved a
+  // hand's breadth or the list changed. An empty list walks the shortest way again.
   void SetAvoid(std::vector<Platform::NavAvoid> avoid);
   const std::vector<Platform::NavAvoid>& Avoiding() const { return avoid_; }
   // Walks into the world-aligned box (centre, half-extents) until `inside` holds, trying the
@@ -199,6 +200,8 @@ class RoutePlayer {
   std::unique_ptr<std::FILE, FileCloser> record_;
   std::vector<Platform::NavAvoid> avoid_;
   bool replan_ = false;
+  // W is held (between the plans of one walk).
+  bool walking_ = false;
   // Taken as open by Blocker, to ask what lies behind it.
   Platform::Entity* passThrough_ = nullptr;
 };
