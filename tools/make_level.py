@@ -265,7 +265,7 @@ ITEMS = {
     "big": (["Saw", "Crowbar"],
             [(-4.2, 0.05, -0.8), (2.6, 0.05, -7.2), (9.3, 0.05, -1.0), (2.6, 0.05, 1.0), (5.2, 0.05, 2.0)]),
     "small": (["PadLockKey", "Code", "Remote", "Screwdriver", "Safe Lock Key"],
-              [(-8.6, 1.36, -5.5), (-6.0, 0.85, 5.5), (8.6, 0.85, 6.2), (-9.6, 0.95, 3.0), (8.1, 0.95, -7.25),
+              [(-7.3, 0.05, -6.8), (-6.0, 0.85, 5.5), (8.6, 0.85, 6.2), (-9.6, 0.95, 3.0), (8.1, 0.95, -7.25),
                (0.5, 0.56, 6.72), (-1.5, 0.05, -1.2), (2.0, 0.05, 3.0)]),
     "inside": (["lever", "Battery", "Display", "Keypad", "Wire", "Bomb Code"],
                [(-8.0, 0.05, -2.2), (1.0, 0.05, -6.0), (7.5, 0.05, 5.0), (-5.0, 0.05, 2.0), (4.2, 0.05, -6.8)]),
@@ -584,6 +584,8 @@ def build():
     lamp("Study Lamp", (8.75, 0.8, 6.5), room_of("Study"), kind="table", intensity=0.9, rng=6.0)
     lamp("Hall Lamp", (0, 2.3, -4), room_of("Hall"), intensity=0.7, flicker=3)
     lamp("Living Lamp", (-3.22, 1.9, 6.6), room_of("Living"), kind="wall", intensity=0.6, rng=5.5, shade="shade_red")
+    # The big room's own light over the rug; short-ranged, as a lamp's light passes through walls.
+    lamp("Living Pendant", (0, 2.3, 3.6), room_of("Living"), intensity=0.8, rng=5.0)
     lamp("Garage Lamp", (6.7, 2.4, -5.5), room_of("Garage"), intensity=0.5, rng=6.0, color=(0.8, 0.9, 1.0), flicker=11)
 
     furniture()
