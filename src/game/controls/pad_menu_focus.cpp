@@ -119,12 +119,22 @@ void Pad_Menu_Focus::Move(const std::vector<Candidate>& all, Vec2 d) {
 
 Vec2 Pad_Menu_Focus::Steer() {
   const World& w = GetWorld();
+  // Down as well as held: a tap may go down and up within one frame.
+  auto pressed = [&](PadButton b) { return Input::GetPadButton(w, b) || Input::GetPadButtonDown(w, b); };
+  const struct {
+    PadButton button;
+    Vec2 direction;
+  } dpad[] = {{PadButton::DPadUp, {0, 1}}, {PadButton::DPadDown, {0, -1}}, {PadButton::DPadLeft, {-1, 0}},
+              {PadButton::DPadRight, {1, 0}}};
   Vec2 want{};
-  if (Input::GetPadButton(w, PadButton::DPadUp)) want = {0, 1};
-  else if (Input::GetPadButton(w, PadButton::DPadDown)) want = {0, -1};
-  else if (Input::GetPadButton(w, PadButton::DPadLeft)) want = {-1, 0};
-  else if (Input::GetPadButton(w, PadButton::DPadRight)) want = {1, 0};
-  else {
+  bool fresh = false;
+  for (const auto& d : dpad)
+    if (pressed(d.button)) {
+      want = d.direction;
+      fresh = Input::GetPadButtonDown(w, d.button);
+      break;
+    }
+  if (want == Vec2{}) {
     const float x = Input::GetPadAxis(w, PadAxis::LeftX), y = Input::GetPadAxis(w, PadAxis::LeftY);
     if (std::fabs(x) >= kStickPush || std::fabs(y) >= kStickPush)
       want = std::fabs(x) > std::fabs(y) ? Vec2{x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, y > 0 ? 1.0f : -1.0f};
@@ -133,7 +143,7 @@ Vec2 Pad_Menu_Focus::Steer() {
     held_ = {};
     return {};
   }
-  if (want != held_) {
+  if (want != held_ || fresh) {
     held_ = want;
     repeatIn_ = kFirstRepeat;
     return want;
