@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/controls/control_bindings.h"
+#include "game/player/control_bindings.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/script.h"

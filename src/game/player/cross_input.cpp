@@ -1,6 +1,6 @@
 #include "game/player/cross_input.h"
 
-#include "game/controls/control_bindings.h"
+#include "game/player/control_bindings.h"
 #include "game/player/hot_key.h"
 #include "game/player/touch_pad.h"
 #include "game/player/unlock_key.h"

@@ -52,8 +52,9 @@ TEST(KeyBindings, BindSwapOrRefuseAndNeverTwoControlsOnOneKey) {
     EXPECT_EQ(b.KeyOf("Fire"), c.fire);
     // Whatever happened, every key is held by one control at most.
     for (const auto& x : b.Bindings())
-      for (const auto& y : b.Bindings())
+      for (const auto& y : b.Bindings()) {
         if (&x != &y) EXPECT_NE(x.key, y.key) << x.name << " and " << y.name;
+      }
   }
 }
 
@@ -75,7 +76,7 @@ TEST(KeyBindings, DefinitionsDefaultsAndControllerButtonsFollowTheirControl) {
   EXPECT_EQ(b.Follow(Key::F), Key::E);
   EXPECT_EQ(b.Follow(Key::G), Key::G);
   EXPECT_EQ(b.Follow(Key::Space), Key::Space);
-  b.Bind("Drop", Key::E, note);  // swap: Action back to G's old owner's key
+  b.Bind("Drop", Key::E, note);  // Drop takes E from Action, which gets G
   EXPECT_EQ(b.KeyOf("Action"), Key::G);
   EXPECT_EQ(b.Follow(Key::F), Key::G);
   EXPECT_EQ(b.Follow(Key::G), Key::E);

@@ -1,4 +1,4 @@
-#include "game/controls/control_bindings.h"
+#include "game/player/control_bindings.h"
 
 #include <array>
 
