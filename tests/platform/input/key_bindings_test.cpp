@@ -53,7 +53,8 @@ TEST(KeyBindings, BindSwapOrRefuseAndNeverTwoControlsOnOneKey) {
     // Whatever happened, every key is held by one control at most.
     for (const auto& x : b.Bindings())
       for (const auto& y : b.Bindings()) {
-        if (&x != &y) EXPECT_NE(x.key, y.key) << x.name << " and " << y.name;
+        if (&x == &y) continue;
+        EXPECT_NE(x.key, y.key) << x.name << " and " << y.name;
       }
   }
 }
