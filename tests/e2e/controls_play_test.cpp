@@ -163,8 +163,9 @@ TEST_F(Play, TheMenuAndThePausePanelPlayWithAController) {
   Frame(start);
   ASSERT_TRUE(Setting_Key::isGame_Pause);
   Idle(2);
+  EXPECT_EQ(FocusedName(), "Controls Button") << "a pad player pausing finds no focus";
   Pad(PadButton::DPadDown);
-  EXPECT_NE(FocusedName(), "");
+  EXPECT_NE(FocusedName(), "Controls Button");
   // To the Controls page and back with B, then B on the panel's Back resumes.
   Pad(PadButton::DPadUp);
   Pad(PadButton::DPadUp);
@@ -173,6 +174,7 @@ TEST_F(Play, TheMenuAndThePausePanelPlayWithAController) {
   Pad(PadButton::A);
   EXPECT_TRUE(Shown("Controls Panel"));
   Idle(1);
+  EXPECT_EQ(FocusedName(), "Action Key Button") << "the new page has no focus";
   Pad(PadButton::B);
   EXPECT_TRUE(Shown("Settings Panel"));
   EXPECT_TRUE(Setting_Key::isGame_Pause);

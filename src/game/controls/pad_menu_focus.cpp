@@ -59,7 +59,10 @@ std::vector<Pad_Menu_Focus::Candidate> Pad_Menu_Focus::Candidates() const {
     if (!rect || !image || !image->RaycastTarget()) continue;
     const UiRect r = rect->ScreenRect();
     const Vec2 centre = r.Center();
-    // Covered by another panel, or not laid out yet: not a choice.
+    // Off the screen (a panel slid away), covered by another panel, or not laid out yet: not a choice.
+    if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(GetWorld().GetDevice().ScreenWidth()) ||
+        centre.y > static_cast<float>(GetWorld().GetDevice().ScreenHeight()))
+      continue;
     if (ClickTarget(ui->Raycast(centre)) != e) continue;
     bool seen = false;
     for (const Candidate& c : out) seen = seen || c.entity == e;
@@ -173,10 +176,21 @@ void Pad_Menu_Focus::Click(Entity* e, Vec2 at) {
 }
 
 void Pad_Menu_Focus::Update() {
+  // The mouse took over (in a menu or looking round in play): its player sees the menus as
+  // they were.
+  if (Input::MouseDelta(GetWorld()) != Vec2{}) {
+    if (focused_) Focus(nullptr);
+    padInUse_ = false;
+  }
   // In play the cursor is locked and the pad's buttons are the player's.
   if (Input::CursorLocked(GetWorld())) {
     if (focused_) Focus(nullptr);
     held_ = {};
+    // Played with the pad, the pause panel opens with a focus.
+    for (int b = 0; b < kPadButtonCount; ++b)
+      padInUse_ = padInUse_ || Input::GetPadButtonDown(GetWorld(), static_cast<PadButton>(b));
+    for (PadAxis a : {PadAxis::LeftX, PadAxis::LeftY, PadAxis::RightX, PadAxis::RightY})
+      padInUse_ = padInUse_ || std::fabs(Input::GetPadAxis(GetWorld(), a)) >= kStickPush;
     return;
   }
   // A controls panel waiting for a key takes every press.
@@ -185,13 +199,19 @@ void Pad_Menu_Focus::Update() {
   const Vec2 step = Steer();
   const bool press = Input::GetPadButtonDown(GetWorld(), PadButton::A);
   const bool back = Input::GetPadButtonDown(GetWorld(), PadButton::B);
-  if (step == Vec2{} && !press && !back && !focused_) return;
+  if (step != Vec2{} || press || back) padInUse_ = true;
+  if (!padInUse_ && !focused_) return;
   const std::vector<Candidate> all = Candidates();
   const Candidate* current = nullptr;
   for (const Candidate& c : all)
     if (c.entity == focused_.Get()) current = &c;
-  // The focused button went (its panel closed): the focus goes with it.
+  // The focused button went (its panel closed): the focus goes with it, to the new panel's
+  // first button while the pad is in use.
   if (focused_ && !current) Focus(nullptr);
+  if (!focused_ && padInUse_ && step == Vec2{} && !press && !back) {
+    Move(all, {});
+    return;
+  }
   if (step != Vec2{}) {
     Move(all, step);
     return;

@@ -1,8 +1,9 @@
 // Pad_Menu_Focus: menus played with a controller. While the cursor is free (a menu, the pause
 // panel), the d-pad or the left stick moves a focus between the buttons that can be clicked
 // right now (shown and not covered), A clicks the focused one and B clicks the one captioned
-// "Back". The focused button is drawn brighter. Nothing shows until the pad is used, so mouse
-// and touch players see the menus as they were.
+// "Back". The focused button is drawn brighter; when it goes (its panel closed), the focus
+// moves to the top-left button of what is shown now. Nothing shows until the pad is used, and
+// moving the mouse takes the focus away, so mouse and touch players see the menus as they were.
 #pragma once
 
 #include <vector>
@@ -41,6 +42,8 @@ class Pad_Menu_Focus : public Platform::Script {
   Platform::Color restColor_;
   Platform::Vec2 held_;
   float repeatIn_ = 0;
+  // The pad moved the focus or pressed since the mouse last moved: a new panel gets a focus.
+  bool padInUse_ = false;
 };
 
 }  // namespace Com::Vostrane::UI

@@ -1,7 +1,7 @@
 // The pad's focus on a fixture menu: nothing shows until the pad is used; the d-pad and the
 // stick move to the nearest button that way, skipping covered ones; a held stick repeats after
-// a pause; A clicks the focused button, B the one captioned "Back"; a focused button that goes
-// takes the focus with it; in play (cursor locked) the pad is left alone.
+// a pause; A clicks the focused button, B the one captioned "Back"; when the focused button goes
+// the focus moves on, unless the mouse took over; in play (cursor locked) the pad is left alone.
 #include "controls_fixture.h"
 #include "game/controls/pad_menu_focus.h"
 #include "platform/core/type_registry.h"
@@ -98,7 +98,7 @@ TEST_F(PadFocusTest, TheDPadAndStickMoveToTheNearestUncoveredButtonThatWay) {
   EXPECT_EQ(Focused(), "Right");
 }
 
-TEST_F(PadFocusTest, AClicksTheFocusBClicksBackAndAFocusThatGoesIsDropped) {
+TEST_F(PadFocusTest, AClicksTheFocusBClicksBackAndAFocusThatGoesMovesOn) {
   Tap(PadButton::A);  // shows the focus, clicks nothing
   EXPECT_EQ(Focused(), "Left");
   EXPECT_EQ(Clicks("Left"), 0);
@@ -113,8 +113,17 @@ TEST_F(PadFocusTest, AClicksTheFocusBClicksBackAndAFocusThatGoesIsDropped) {
   ASSERT_EQ(Focused(), "Middle");
   Named("Middle")->SetActive(false);
   Step();
-  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(Focused(), "Left") << "the focus did not move on to what is shown";
   EXPECT_EQ(ColorOf("Middle"), rest);
+  // The mouse moves: the focus goes and stays gone when its button does.
+  InputFrame mouse;
+  mouse.mouseDelta = Vec2{3, 0};
+  Step(mouse);
+  EXPECT_EQ(Focused(), "");
+  Named("Left")->SetActive(false);
+  Step();
+  EXPECT_EQ(Focused(), "");
+  Named("Left")->SetActive(true);
 
   // In play the cursor is locked and the pad's buttons belong to the player.
   Input::SetCursorLocked(*world, true);
