@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/controls/controls_panel.h"
 #include "game/controls/pad_menu_focus.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_types.h"
@@ -25,6 +26,7 @@ using namespace Platform;
 using Com::Vostrane::InputSystem::Cross_Input;
 using Com::Vostrane::InputSystem::Setting_Key;
 using Com::Vostrane::Manager::GameManager;
+using Com::Vostrane::UI::Controls_Panel;
 using Com::Vostrane::UI::Pad_Menu_Focus;
 
 class Play : public ::testing::Test {
@@ -175,6 +177,14 @@ TEST_F(Play, TheMenuAndThePausePanelPlayWithAController) {
   EXPECT_TRUE(Shown("Controls Panel"));
   Idle(1);
   EXPECT_EQ(FocusedName(), "Action Key Button") << "the new page has no focus";
+  // A waits for a key; B cancels the wait and only that.
+  Pad(PadButton::A);
+  auto* page = world->GetScene().FindFirst<Controls_Panel>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->Capturing());
+  Pad(PadButton::B);
+  EXPECT_FALSE(page->Capturing());
+  EXPECT_TRUE(Shown("Controls Panel")) << "the B that cancelled also left the page";
   Pad(PadButton::B);
   EXPECT_TRUE(Shown("Settings Panel"));
   EXPECT_TRUE(Setting_Key::isGame_Pause);

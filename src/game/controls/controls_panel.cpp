@@ -29,6 +29,15 @@ void Controls_Panel::OnEnable() {
 
 void Controls_Panel::OnDisable() { capturing_ = -1; }
 
+bool Controls_Panel::TakesThisFramesInput() const {
+  return Capturing() || captureEndFrame_ == GetWorld().GetTime().FrameCount();
+}
+
+void Controls_Panel::EndCapture() {
+  capturing_ = -1;
+  captureEndFrame_ = GetWorld().GetTime().FrameCount();
+}
+
 void Controls_Panel::Say(const std::string& text) {
   message_ = text;
   if (_Message) _Message->SetText(text);
@@ -66,7 +75,7 @@ void Controls_Panel::Update() {
 void Controls_Panel::Capture() {
   const Control_Bindings::Control c = CapturedControl();
   if (Input::GetKeyDown(GetWorld(), Key::Escape) || Input::GetPadButtonDown(GetWorld(), PadButton::B)) {
-    capturing_ = -1;
+    EndCapture();
     Say(std::string("Cancelled: ") + Control_Bindings::Of(c).name + " stays on " +
         KeyLabel(Control_Bindings::KeyFor(GetWorld(), c)) + ".");
     return;
@@ -84,7 +93,7 @@ void Controls_Panel::Capture() {
       Say(note + ". Press another key, or Escape to cancel.");
       return;
     }
-    capturing_ = -1;
+    EndCapture();
     Say(note + ".");
     return;
   }

@@ -31,6 +31,8 @@ class Controls_Panel : public Platform::Script {
 
   void BeginCapture(InputSystem::Control_Bindings::Control c);
   bool Capturing() const { return capturing_ >= 0; }
+  // Waiting for a key, or the wait ended this frame: the frame's presses were the panel's.
+  bool TakesThisFramesInput() const;
   InputSystem::Control_Bindings::Control CapturedControl() const {
     return static_cast<InputSystem::Control_Bindings::Control>(capturing_);
   }
@@ -42,9 +44,11 @@ class Controls_Panel : public Platform::Script {
  private:
   void Say(const std::string& text);
   void Capture();
+  void EndCapture();
 
   int capturing_ = -1;
   long long captureFrame_ = -1;
+  long long captureEndFrame_ = -1;
   long long shownFrame_ = -1;
   std::string message_;
 };

@@ -193,9 +193,9 @@ void Pad_Menu_Focus::Update() {
       padInUse_ = padInUse_ || std::fabs(Input::GetPadAxis(GetWorld(), a)) >= kStickPush;
     return;
   }
-  // A controls panel waiting for a key takes every press.
+  // A controls panel waiting for a key takes every press (and the B that ends the wait).
   for (Controls_Panel* p : GetScene().FindAll<Controls_Panel>())
-    if (p->Capturing()) return;
+    if (p->TakesThisFramesInput()) return;
   const Vec2 step = Steer();
   const bool press = Input::GetPadButtonDown(GetWorld(), PadButton::A);
   const bool back = Input::GetPadButtonDown(GetWorld(), PadButton::B);

@@ -14,10 +14,10 @@ using namespace Platform;
 namespace {
 
 constexpr std::array<Control_Bindings::Info, Control_Bindings::Count> kControls = {{
-    {"Action", "ActionKey", Key::F, "Act, pick up (hold to unlock)"},
-    {"Drop", "DropKey", Key::G, "Drop"},
-    {"Crouch", "CrouchKey", Key::LeftControl, "Crouch"},
-    {"Fire", "FireKey", Key::Mouse0, "Fire"},
+    {"Action", "ActionKey", Key::F},
+    {"Drop", "DropKey", Key::G},
+    {"Crouch", "CrouchKey", Key::LeftControl},
+    {"Fire", "FireKey", Key::Mouse0},
 }};
 
 // A value no key name can be, to tell "not a string" from a stored string.

@@ -24,7 +24,6 @@ class Control_Bindings {
     const char* name;      // the control's name in KeyBindings
     const char* storeKey;  // its settings-store key
     Platform::Key defaultKey;
-    const char* label;     // what the controls panel calls it
   };
   static const Info& Of(Control c);
 
