@@ -19,7 +19,16 @@ void Controls_Panel::Fields(FieldVisitor& v) {
   v("_Message", _Message);
 }
 
+Controls_Panel::~Controls_Panel() {
+  if (shown_ == this) shown_ = nullptr;
+}
+
+Controls_Panel* Controls_Panel::Shown(const World& world) {
+  return shown_ && &shown_->GetWorld() == &world ? shown_ : nullptr;
+}
+
 void Controls_Panel::OnEnable() {
+  shown_ = this;
   shownFrame_ = GetWorld().GetTime().FrameCount();
   capturing_ = -1;
   Control_Bindings::Install(GetWorld());
@@ -27,7 +36,10 @@ void Controls_Panel::OnEnable() {
   Say(problems.empty() ? kHint : problems);
 }
 
-void Controls_Panel::OnDisable() { capturing_ = -1; }
+void Controls_Panel::OnDisable() {
+  capturing_ = -1;
+  if (shown_ == this) shown_ = nullptr;
+}
 
 bool Controls_Panel::TakesThisFramesInput() const {
   return Capturing() || captureEndFrame_ == GetWorld().GetTime().FrameCount();

@@ -15,6 +15,7 @@
 
 namespace Platform {
 class TextLabel;
+class World;
 }
 
 namespace Com::Vostrane::UI {
@@ -24,6 +25,7 @@ class Controls_Panel : public Platform::Script {
   Platform::Ref<Platform::Entity> _Settings_Panel;
   Platform::Ref<Platform::TextLabel> _Message;
 
+  ~Controls_Panel() override;
   void Fields(Platform::FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
@@ -33,6 +35,8 @@ class Controls_Panel : public Platform::Script {
   bool Capturing() const { return capturing_ >= 0; }
   // Waiting for a key, or the wait ended this frame: the frame's presses were the panel's.
   bool TakesThisFramesInput() const;
+  // The panel shown in `world`, if any (a lookup that costs nothing, for every frame).
+  static Controls_Panel* Shown(const Platform::World& world);
   InputSystem::Control_Bindings::Control CapturedControl() const {
     return static_cast<InputSystem::Control_Bindings::Control>(capturing_);
   }
@@ -51,6 +55,7 @@ class Controls_Panel : public Platform::Script {
   long long captureEndFrame_ = -1;
   long long shownFrame_ = -1;
   std::string message_;
+  static inline Controls_Panel* shown_ = nullptr;
 };
 
 }  // namespace Com::Vostrane::UI

@@ -193,14 +193,13 @@ void Pad_Menu_Focus::Update() {
       padInUse_ = padInUse_ || std::fabs(Input::GetPadAxis(GetWorld(), a)) >= kStickPush;
     return;
   }
-  // A controls panel waiting for a key takes every press (and the B that ends the wait).
-  for (Controls_Panel* p : GetScene().FindAll<Controls_Panel>())
-    if (p->TakesThisFramesInput()) return;
   const Vec2 step = Steer();
   const bool press = Input::GetPadButtonDown(GetWorld(), PadButton::A);
   const bool back = Input::GetPadButtonDown(GetWorld(), PadButton::B);
   if (step != Vec2{} || press || back) padInUse_ = true;
   if (!padInUse_ && !focused_) return;
+  // A controls panel waiting for a key takes every press (and the B that ends the wait).
+  if (Controls_Panel* p = Controls_Panel::Shown(GetWorld()); p && p->TakesThisFramesInput()) return;
   const std::vector<Candidate> all = Candidates();
   const Candidate* current = nullptr;
   for (const Candidate& c : all)
