@@ -102,6 +102,8 @@ void Control_Bindings::ResetToDefaults(World& world) {
 
 // Keys on their default are not stored, so a player who never rebinds has none of them.
 void Control_Bindings::Store(World& world) {
+  // Every stored key is rewritten from what is in force: the bad ones are gone.
+  lastProblems_.clear();
   auto* input = world.GetSystem<Platform::InputSystem>();
   SettingsStore& store = world.Settings();
   for (const Info& c : kControls) {

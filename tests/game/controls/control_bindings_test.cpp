@@ -111,6 +111,12 @@ TEST_F(BindingsTest, AStoredKeyThatCannotBeUsedLeavesItsControlOnItsDefault) {
     // Once per world: a second look finds nothing new to say.
     EXPECT_EQ(Control_Bindings::Install(*world), "");
   }
+  // The next rebinding rewrites the stored keys: the bad one goes, and so does the message.
+  std::string note;
+  Control_Bindings::Rebind(*world, Control_Bindings::Crouch, Key::C, note);
+  EXPECT_FALSE(world->Settings().HasKey("DropKey"));
+  EXPECT_EQ(world->Settings().GetString("ActionKey"), "R");
+  EXPECT_EQ(Control_Bindings::LastProblems(), "");
 }
 
 }  // namespace
