@@ -179,8 +179,14 @@ def main_menu():
         "_Start_Show_Ui": {"entity": start}}}], layer=None)
     camera(s)
     comfort(s)
+    pad_menu_focus(s)
     del how, mode_ids
     return s
+
+
+def pad_menu_focus(s):
+    """The controller's way round the menu: the d-pad or stick moves a focus, A clicks, B backs."""
+    s.ent("Pad Menu Focus", [{"type": "Pad_Menu_Focus"}], layer=None)
 
 
 def generate():

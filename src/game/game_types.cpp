@@ -9,6 +9,7 @@
 #include "game/frontend/frontend_types.h"
 #include "game/ads/ads_types.h"
 #include "game/comfort/comfort_types.h"
+#include "game/controls/controls_types.h"
 #include "game/demo/demo_spawner.h"
 #include "game/demo/demo_spinner.h"
 #include "platform/core/type_registry.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
   RegisterFrontendTypes(r);
   RegisterAdsTypes(r);
   RegisterComfortTypes(r);
+  RegisterControlsTypes(r);
   r.RegisterComponent<Demo::Demo_Spinner>("Demo_Spinner");
   r.RegisterComponent<Demo::Demo_Spawner>("Demo_Spawner");
 }

@@ -1,5 +1,6 @@
 #include "game/player/cross_input.h"
 
+#include "game/player/control_bindings.h"
 #include "game/player/hot_key.h"
 #include "game/player/touch_pad.h"
 #include "game/player/unlock_key.h"
@@ -56,12 +57,15 @@ void Cross_Input::ComputerStep() {
   const float step = GetWorld().GetTime().FixedDeltaTime();
   _Mouse = Vec2{_Mouse_X * _MouseSensitivity * step, _Mouse_Y * _MouseSensitivity * step};
   if (isInvertLook) _Mouse.y = -_Mouse.y;
-  isHotKey = Input::GetKeyDown(GetWorld(), Key::F);
-  isFire = Input::GetMouseButtonDown(GetWorld(), 0);
-  isDropObject = Input::GetKeyDown(GetWorld(), Key::G);
-  // One key F: the action pulse when it goes down, the unlock hold while it stays down.
-  isUnloackKey = Input::GetKey(GetWorld(), Key::F);
-  if (Input::GetKeyDown(GetWorld(), Key::LeftControl)) isCrouch = !isCrouch;
+  // The keys the player chose (F, Mouse0, G and LeftControl until rebound).
+  using Bindings = Control_Bindings;
+  const Key action = Bindings::KeyFor(GetWorld(), Bindings::Action);
+  isHotKey = Input::GetKeyDown(GetWorld(), action);
+  isFire = Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Fire));
+  isDropObject = Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Drop));
+  // One action key: the action pulse when it goes down, the unlock hold while it stays down.
+  isUnloackKey = Input::GetKey(GetWorld(), action);
+  if (Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Crouch))) isCrouch = !isCrouch;
 }
 
 void Cross_Input::MobileStep() {
