@@ -1111,7 +1111,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     m.opaque.clear();
     const Frustum frustum(viewProj);
     for (const auto& d : f.draws) {
-      if (!cam.cullingMask.Contains(d.layer)) continue;
+      if (!cam.cullingMask.Contains(d.layer) || (cam.main && d.roomHidden)) continue;
       Vec3 p;
       float radius;
       WorldSphere(d, m.Mesh(d.mesh), p, radius);
