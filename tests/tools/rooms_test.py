@@ -44,13 +44,15 @@ class Level:
 
 
 def house(named_rooms=True, door=True, window_fill=None, window_bar=0.0):
-    """Rooms A (x 0..4) and B (x 4..8), z 0..4, y 0..3; doorway at x = 4 (z 1.4..2.6, up to 2.2),
+    """Rooms A (x 0..4) and B (x 4..8), z 0..4, y -0.1..3.2; doorway at x = 4 (z 1.4..2.6, up to 2.2),
     window at x = 8 (z 1.5..2.5, y 1..2)."""
     L = Level()
     if named_rooms:
         for name, x in (("A", 2), ("B", 6)):
             room = L.ent(f"Room {name}")
-            L.ent(f"{name} Bounds", (x, 1.5, 2), scale=(4, 3, 4), parent=room)
+            # From the middle of the floor slab to the top of the ceiling's: the faces run
+            # along thin strips of the slabs, which must still shut them.
+            L.ent(f"{name} Bounds", (x, 1.55, 2), scale=(4, 3.3, 4), parent=room)
     else:
         for name, x0 in (("A", 0), ("B", 4)):
             L.box(f"{name} Floor", (x0, -0.2, 0), (x0 + 4, 0, 4))

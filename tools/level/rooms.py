@@ -263,7 +263,7 @@ def _portals(rooms, covers, doors):
                     if clo[n] - TOUCH > plane or chi[n] + TOUCH < plane:
                         continue
                     r = _clip(rect, (clo[u], clo[w], chi[u], chi[w]))
-                    if r and min(r[2] - r[0], r[3] - r[1]) >= THIN:
+                    if r and min(chi[u] - clo[u], chi[w] - clo[w]) >= THIN:
                         shut.append(r)
                 for r, other in _open_patches(rect, cuts, shut):
                     # Each opening between two rooms once, from the room that comes first.
