@@ -25,6 +25,7 @@ import sys
 from level import days_ui
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level import models  # noqa: E402
+from level import rooms  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "scenes", "01_Level.json")
@@ -973,6 +974,7 @@ def generate(content_dir):
     for _, add_content in content_modules(content_dir):
         add_content(level)
     place_in_rooms()
+    rooms.add_rooms(level)  # last: the portals are found in the finished walls
     files = item_templates()
     for _, edit_templates in content_modules(content_dir, "edit_templates"):
         edit_templates(files)

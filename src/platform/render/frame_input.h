@@ -30,6 +30,7 @@ struct DrawItem {
   bool castShadows = true;
   int layer = 0;
   const void* source = nullptr;  // the same between frames for the same object (or null)
+  bool roomHidden = false;       // in rooms the main camera cannot see: shadow pass only
 };
 
 struct LightItem {

@@ -1115,7 +1115,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     m.opaque.clear();
     const Frustum frustum(viewProj);
     for (const auto& d : f.draws) {
-      if (!cam.cullingMask.Contains(d.layer)) continue;
+      if (!cam.cullingMask.Contains(d.layer) || (cam.main && d.roomHidden)) continue;
       Vec3 p;
       float radius;
       WorldSphere(d, m.Mesh(d.mesh), p, radius);
@@ -1125,8 +1125,11 @@ void GlRenderer::Draw(const FrameInput& f) {
     }
     // Near first, so the depth test rejects hidden pixels before they are shaded; the
     // see-through ones far first, so they blend over each other properly.
-    std::sort(m.opaque.begin(), m.opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::sort(m.transparent.begin(), m.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Ties keep the gathered order, so leaving some draws out never reorders coplanar ones.
+    std::sort(m.opaque.begin(), m.opaque.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(m.transparent.begin(), m.transparent.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
     if (!m.transparent.empty()) {
       glEnable(GL_BLEND);

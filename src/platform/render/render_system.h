@@ -18,6 +18,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/render_stats.h"
+#include "platform/render/room_culling.h"
 
 namespace Platform {
 
@@ -89,6 +90,8 @@ class RenderSystem final : public System {
   // The first live camera (in the order they became live) whose entity is tagged
   // "MainCamera"; kept between calls while it stays so.
   Camera* MainCamera();
+  // Occlusion by rooms (RoomCell, RoomPortal enlist here); applied to every gathered frame.
+  RoomCulling& Rooms() { return rooms_; }
 
  private:
   void ReloadSettings();
@@ -110,6 +113,7 @@ class RenderSystem final : public System {
   ComponentList<Light> lights_;
   ComponentList<Camera> cameras_;
   ComponentList<PostProcess> posts_;
+  RoomCulling rooms_;
   Camera* mainCamera_ = nullptr;
   bool mainKnown_ = false;
 };
