@@ -875,7 +875,9 @@ def place_in_rooms():
     so nothing moves in the world."""
     by_id = {e["id"]: e for e in entities}
     for eid, room_name in IN_ROOM:
-        by_id[eid]["parent"] = room_of(room_name)
+        # A room a content module builds may be left out (a level made without that module).
+        if room_name in ROOMS:
+            by_id[eid]["parent"] = room_of(room_name)
     children = {}
     for e in entities:
         children.setdefault(e.get("parent", 0), []).append(e)

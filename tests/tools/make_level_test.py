@@ -19,8 +19,8 @@ def run(*args):
 
 def without_rooms(entities):
     """The level without what the rooms step adds after every content module."""
-    return [e for e in entities if not e["name"].startswith("Room ")
-            and not any(c["type"] in ("RoomCell", "RoomPortal") for c in e["components"])]
+    return [e for e in entities if e["name"] != "Room Portals"
+            and not any(c["type"] == "RoomPortal" for c in e["components"])]
 
 
 class MakeLevelTest(unittest.TestCase):
