@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/autoplay/autoplay.h"
+#include "app/autoplay/autoplay_segment.h"
 #include "app/game_report.h"
 #include "app/mobile_build_switch.h"
 #include "app/quality_choice.h"
@@ -163,6 +164,10 @@ int main(int argc, char** argv) {
         }
         runner->AddScript(std::move(script), "script " + path.substr(path.find_last_of('/') + 1));
       }
+      // The autoplay plays in turn with the scripts, in the round's mode and scheme.
+      runner->AddSegmentKind("autoplay", [&world](uint64_t seed, bool mobile) {
+        return std::make_unique<App::Autoplay::AutoplaySegment>(world, seed, mobile);
+      });
       if (opt.frames < 0) opt.frames = 216000;
     } else {
       runner->StartRandomInput(*opt.randomInput, opt.mobile);

@@ -91,6 +91,19 @@ void CarefulPlayer::ReleaseAll() {
   Step({}, up);
 }
 
+void CarefulPlayer::LetGo(Platform::InputFrame& f) {
+  for (size_t k = 0; k < held_.size(); ++k)
+    if (held_[k]) f.up.set(k);
+  held_.reset();
+  walking_ = false;
+  if (touch_) {
+    // The keys just let go would be fingers: lift them all instead.
+    f.down.reset();
+    f.up.reset();
+    touch_->LiftAll(f);
+  }
+}
+
 void CarefulPlayer::BeforeFrame() {
   if (stop_) throw Stopped{};
   if (ears_ && InLevel() && ears_->c_Audio_Source) {

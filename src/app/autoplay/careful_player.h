@@ -65,6 +65,8 @@ class CarefulPlayer : public RoutePlayer {
   bool GoBack();
   // Lets go of every key and finger the frames so far hold.
   void ReleaseAll();
+  // The same, into a frame someone else sends.
+  void LetGo(Platform::InputFrame& f);
   // The last frame as it went to the game (after the touch scheme).
   const Platform::InputFrame& LastSent() const { return lastSent_; }
   // Counts for the end of a run: evasions, doors shut, shots, knock-outs.
