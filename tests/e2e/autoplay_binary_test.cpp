@@ -74,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(PracticeTouch, AutoplayEscapes,
                                             ::testing::Values(true)),
                          CaseName);
 
+int Count(const std::string& summary, const std::string& key) {
+  const size_t at = summary.find(" " + key + "=");
+  return at == std::string::npos ? -1 : std::stoi(summary.substr(at + key.size() + 2));
+}
+
+// Against the enemy: this Easy game is won by taking the shotgun and knocking the enemy out,
+// breaking off to hide when it comes near and shutting doors behind.
+TEST(AutoplayCareful, EasyGameWonWithTheShotgunAndHiding) {
+  const Outcome r = House("--autoplay any --mode Easy --seed 7", "easy7");
+  const std::string summary = Line(r.out, "autoplay:");
+  EXPECT_NE(summary.find("mode=Easy result=escaped"), std::string::npos) << r.out;
+  EXPECT_GE(Count(summary, "knockouts"), 1) << summary;
+  EXPECT_GE(Count(summary, "evasions"), 1) << summary;
+  EXPECT_GE(Count(summary, "doors_shut"), 1) << summary;
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 // Where there is no level to play it says so and fails, rather than claiming an escape.
 TEST(AutoplayEscapes, NoLevelIsAFailureWithAReason) {
   const Outcome r = House("--autoplay any --scene Demo", "demo");
