@@ -158,7 +158,7 @@ Vec3 CarefulPlayer::EnemyEye() const { return EnemyAt() + Vec3{0, kEnemyEye, 0};
 
 bool CarefulPlayer::EnemySees(Vec3 feet) {
   if (!EnemyActive() || enemy_->isDead) return false;
-  const Vec3 target{feet.x, 0.05f, feet.z};
+  const Vec3 target{feet.x, feet.y + 0.05f, feet.z};
   const Vec3 from = EnemyEye();
   const Vec3 d = target - from;
   const float len = d.Length();
@@ -224,7 +224,7 @@ bool CarefulPlayer::SteerTo(Vec3 to) {
   const bool backwards = std::fabs(off) > 120.0f;
   // Turn so the spot is straight ahead, or straight behind.
   const Vec3 ahead = backwards ? Vec3{2 * at.x - to.x, 0, 2 * at.z - to.z} : to;
-  const Platform::Vec2 look = Turn({ahead.x, kEyeHeight - 0.2f, ahead.z});
+  const Platform::Vec2 look = Turn({ahead.x, at.y + kEyeHeight - 0.2f, ahead.z});
   const float err = backwards ? 180.0f - std::fabs(off) : std::fabs(off);
   const bool go = err < 25.0f && dist > 0.3f;
   const Key want = backwards ? Key::S : Key::W;
@@ -255,8 +255,8 @@ bool CarefulPlayer::Free(Vec3 s, float y) {
   Platform::LayerMask solid = Platform::LayerMask::All();
   for (const char* skip : {"Player", "Enemy", "Item", "UI", "Trigger", "Ignore Raycast", "Ground"})
     solid.bits &= ~(1u << w.Layers().NameToLayer(skip));
-  return !Platform::Physics::CheckSphere(w, {s.x, y, s.z}, 0.4f, solid, false) &&
-         !Platform::Physics::CheckSphere(w, {s.x, 0.45f, s.z}, 0.4f, solid, false);
+  return !Platform::Physics::CheckSphere(w, {s.x, s.y + y, s.z}, 0.4f, solid, false) &&
+         !Platform::Physics::CheckSphere(w, {s.x, s.y + 0.45f, s.z}, 0.4f, solid, false);
 }
 
 bool CarefulPlayer::ClearWalk(Vec3 a, Vec3 b, bool low) {
@@ -272,7 +272,7 @@ bool CarefulPlayer::ClearWalk(Vec3 a, Vec3 b, bool low) {
   for (float off : {-0.3f, 0.0f, 0.3f})
     for (float y : {0.4f, 1.2f}) {
       if (y > 1 && low) continue;
-      if (Platform::Physics::Raycast(w, {{a.x + side.x * off, y, a.z + side.z * off}, d}, len, solid, false))
+      if (Platform::Physics::Raycast(w, {{a.x + side.x * off, a.y + y, a.z + side.z * off}, d}, len, solid, false))
         return false;
     }
   return true;
@@ -287,7 +287,8 @@ bool CarefulPlayer::PickHide(Vec3& spot, bool& crouch) {
   float best = std::numeric_limits<float>::infinity();
   for (float dx = -7.0f; dx <= 7.01f; dx += 0.5f)
     for (float dz = -7.0f; dz <= 7.01f; dz += 0.5f) {
-      const Vec3 s{at.x + dx, 0, at.z + dz};
+      // On the floor the player stands on.
+      const Vec3 s{at.x + dx, at.y, at.z + dz};
       const float walk = std::hypot(dx, dz);
       if (walk < 0.6f || walk > 7.0f) continue;
       bool low = false;
@@ -324,8 +325,8 @@ bool CarefulPlayer::CloseDoorBehind() {
     Entity* e = &door->GetEntity();
     const Vec3 c = Centre(e);
     const float dist = Flat(at, c);
-    if (dist < 0.7f || dist > 2.2f || Flat(c, enemy) > Flat(at, enemy)) continue;
-    const Vec3 aim{c.x, 1.2f, c.z};
+    if (dist < 0.7f || dist > 2.2f || std::fabs(c.y - at.y) > 2.0f || Flat(c, enemy) > Flat(at, enemy)) continue;
+    const Vec3 aim{c.x, at.y + 1.2f, c.z};
     for (int i = 0; i < 40 && InLevel(); ++i) {
       if (LookedAt() == e) break;
       StandStill();
@@ -373,7 +374,7 @@ bool CarefulPlayer::Evade() {
   SetDoing(std::string("evading: ") + (Listen().chase ? "the chase sound" : "a heartbeat, and it has a line to me"));
   ReleaseAll();
   Vec3 spot{};
-  bool crouch = false, haveSpot = false, crouched = false;
+  bool crouch = false, haveSpot = false, crouched = false, hid = false;
   int quiet = 0, since = 0;
   for (int f = 0; f < kEvadeFrames; ++f) {
     if (!InLevel() || enemy_->isAttack) break;
@@ -398,7 +399,11 @@ bool CarefulPlayer::Evade() {
       if (!haveSpot || ++since > 30 || EnemySees(spot)) {
         since = 0;
         haveSpot = PickHide(spot, crouch);
-        if (haveSpot) ++hides_;
+        // Counted once an evasion: the spot is picked again as the enemy moves.
+        if (haveSpot && !hid) {
+          ++hides_;
+          hid = true;
+        }
       }
       if (CloseDoorBehind()) continue;
       if (haveSpot) {
