@@ -53,7 +53,9 @@ TEST_P(AutoplayEscapes, FromTheSplashToTheMenuByTheRoute) {
   EXPECT_NE(summary.find("scene=MainMenu"), std::string::npos) << r.out;
   // Touch play counts its fingers; keys-and-mouse play puts none down.
   EXPECT_EQ(summary.find("touches=") != std::string::npos, touch) << summary;
-  if (touch) EXPECT_EQ(summary.find("touches=0 "), std::string::npos) << summary;
+  if (touch) {
+    EXPECT_EQ(summary.find("touches=0 "), std::string::npos) << summary;
+  }
   EXPECT_NE(Line(r.out, "{").find("\"scene\":\"MainMenu\""), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 0) << r.out;
 }

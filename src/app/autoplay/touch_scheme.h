@@ -49,7 +49,8 @@ class TouchScheme {
   static bool Centre(Platform::Entity* e, Platform::Vec2& out);
   bool LookSpot(Platform::World& world, Platform::Vec2& out) const;
 
-  Finger thumb_{21}, look_{22}, hot_{23}, unlock_{24}, tap_{25}, click_{26};
+  Finger thumb_{21, false, {}}, look_{22, false, {}}, hot_{23, false, {}}, unlock_{24, false, {}}, tap_{25, false, {}},
+      click_{26, false, {}};
   bool walk_ = false, back_ = false, unlockWanted_ = false;
   Pending hotWait_, drop_, crouch_, fire_;
   Platform::Vec2 lookHome_;
