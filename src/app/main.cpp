@@ -3,12 +3,15 @@
 #include <memory>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/app_options.h"
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/autoplay_segment.h"
+#include "app/camera_placement.h"
 #include "app/game_report.h"
+#include "app/map_writer.h"
 #include "app/mobile_build_switch.h"
 #include "app/quality_choice.h"
 #include "app/settings_stress.h"
@@ -139,6 +142,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!opt.camera.empty()) {
+    App::CameraPose pose;
+    App::ParseCameraPose(opt.camera, pose);  // checked when the options were read
+    world.AddSystem(std::make_unique<App::CameraPlacement>(world, pose));
+  }
+
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
   if (opt.settingsStress) world.GetOrAddSystem<App::SettingsStress>();
   App::SoakRunner* runner = nullptr;
@@ -221,6 +230,11 @@ int main(int argc, char** argv) {
     if (opt.soak) runner->ReportMemory("end");
     std::printf("%s\n", runner->Summary().c_str());
   }
+  if (rc == 0 && !opt.mapFile.empty() && !App::MapWriter::Write(world, opt.mapFile, error)) {
+    std::fprintf(stderr, "house-escape: map: %s\n", error.c_str());
+    rc = 1;
+  }
+
   if (opt.report) std::printf("%s\n", App::GameReport(world).c_str());
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);

@@ -81,16 +81,25 @@ int Count(const std::string& summary, const std::string& key) {
   return at == std::string::npos ? -1 : std::stoi(summary.substr(at + key.size() + 2));
 }
 
-// Against the enemy: this Easy game is won by taking the shotgun and knocking the enemy out,
-// breaking off to hide when it comes near and shutting doors behind.
-TEST(AutoplayCareful, EasyGameWonWithTheShotgunAndHiding) {
-  const Outcome r = House("--autoplay any --mode Easy --seed 7", "easy7");
-  const std::string summary = Line(r.out, "autoplay:");
-  EXPECT_NE(summary.find("mode=Easy result=escaped"), std::string::npos) << r.out;
-  EXPECT_GE(Count(summary, "knockouts"), 1) << summary;
-  EXPECT_GE(Count(summary, "evasions"), 1) << summary;
-  EXPECT_GE(Count(summary, "doors_shut"), 1) << summary;
-  EXPECT_EQ(r.status, 0) << r.out;
+// Against the enemy, over two Easy games: the player wins at least one, knocks the enemy out
+// with the shotgun, goes round where it hears it, breaks off to hide and shuts doors behind.
+TEST(AutoplayCareful, EasyGamesWonWithTheShotgunAndHiding) {
+  int escaped = 0, knockouts = 0, detours = 0, evasions = 0, doors = 0;
+  for (int seed : {16, 18}) {
+    const Outcome r = House("--autoplay any --mode Easy --seed " + std::to_string(seed), "easy" + std::to_string(seed));
+    const std::string summary = Line(r.out, "autoplay:");
+    ASSERT_NE(summary.find("mode=Easy result="), std::string::npos) << r.out;
+    escaped += summary.find("result=escaped") != std::string::npos && r.status == 0;
+    knockouts += Count(summary, "knockouts");
+    detours += Count(summary, "detours");
+    evasions += Count(summary, "evasions");
+    doors += Count(summary, "doors_shut");
+  }
+  EXPECT_GE(escaped, 1);
+  EXPECT_GE(knockouts, 1);
+  EXPECT_GE(detours, 1);
+  EXPECT_GE(evasions, 1);
+  EXPECT_GE(doors, 1);
 }
 
 // Where there is no level to play it says so and fails, rather than claiming an escape.

@@ -34,13 +34,19 @@ def _flash_image(L):
 
 def _windows(L):
     """Each window's glass: its centre, whether it runs along x, and which way is outside."""
+    sky = {e["name"]: e["position"] for e in L.entities if e["name"].endswith(" Sky")}
     for e in list(L.entities):
         if not (e["name"].endswith(" Glass") and " Window " in e["name"]):
             continue
         x, y, z = e["position"]
         along_x = e["scale"][2] < e["scale"][0]
         fixed = z if along_x else x
-        yield e["name"][: -len(" Glass")], (x, y, z), along_x, (1.0 if fixed > 0 else -1.0)
+        name = e["name"][: -len(" Glass")]
+        # Outside is where the window's sky is; a window of the floor above may look out over
+        # the roof below, towards the middle of the house.
+        behind = sky.get(name + " Sky")
+        side = (behind[2] if along_x else behind[0]) - fixed if behind else fixed
+        yield name, (x, y, z), along_x, (1.0 if side > 0 else -1.0)
 
 
 def _rain(L):

@@ -111,9 +111,25 @@ void CarefulPlayer::BeforeFrame() {
     volume_ = ears_->c_Audio_Source->Volume();
   }
   if (!careful_ || !watch_ || inside_) return;
+  if (!breakWhen_) KeepAway();
   if (breakWhen_ ? breakWhen_() : DangerNow()) {
     watch_ = false;
     throw Danger{};
+  }
+}
+
+// Heard but not yet in danger: the route goes round where the enemy is, as far as a way round
+// is not much longer; once the sound has faded it takes the shortest way again.
+void CarefulPlayer::KeepAway() {
+  const bool near = EnemyActive() && !enemy_->isDead && Listen().audible;
+  if (near && (!avoiding_ || Platform::Distance(avoidAt_, EnemyAt()) > 1.0f)) {
+    avoidAt_ = EnemyAt();
+    avoiding_ = true;
+    ++detours_;
+    SetAvoid({{avoidAt_, 4.0f, 6.0f}});
+  } else if (!near && avoiding_) {
+    avoiding_ = false;
+    SetAvoid({});
   }
 }
 
@@ -132,6 +148,8 @@ bool CarefulPlayer::Watched(const std::function<void()>& op, std::function<bool(
   }
   watch_ = false;
   breakWhen_ = nullptr;
+  if (avoiding_ && InLevel()) SetAvoid({});
+  avoiding_ = false;
   return finished;
 }
 
@@ -504,7 +522,7 @@ bool CarefulPlayer::GoBack() {
 }
 
 std::string CarefulPlayer::Tally() const {
-  return "evasions=" + std::to_string(evasions_) + " hides=" + std::to_string(hides_) +
+  return "evasions=" + std::to_string(evasions_) + " detours=" + std::to_string(detours_) + " hides=" + std::to_string(hides_) +
          " doors_shut=" + std::to_string(doorsShut_) + " shots=" + std::to_string(shots_) +
          " knockouts=" + std::to_string(knockOuts_);
 }

@@ -2,7 +2,8 @@
 // on the player (a heartbeat while the enemy is near, the chase sound while it comes after the
 // player) says when to worry; a look around says whether the enemy is in view. While it is
 // watching, a chase heard, or the enemy near and in view, breaks off whatever the route was
-// doing (Danger is thrown out of the frame step); Evade() then hides out of the enemy's sight
+// doing (Danger is thrown out of the frame step); only heard, the route's walks keep away from
+// where the enemy is (another way round, where there is one). Evade() then hides out of the enemy's sight
 // (shutting a door behind it, crouching where only a crouch fits), waits there until the sound
 // fades, or shoots when the shotgun is in hand and loaded. It may read the scene to plan, as
 // the route does, and it acts through input only. It also keeps what every frame held, so an
@@ -104,6 +105,7 @@ class CarefulPlayer : public RoutePlayer {
   bool SteerTo(Platform::Vec3 to);
   Platform::Vec2 Turn(Platform::Vec3 p);
   void TrackHeld(const Platform::InputFrame& f);
+  void KeepAway();
 
   bool careful_ = true;
   bool watch_ = false;
@@ -114,6 +116,9 @@ class CarefulPlayer : public RoutePlayer {
   Com::Vostrane::EnemySetup::AI_BASE_CLASS* enemy_ = nullptr;
   Com::Vostrane::Player::Enemy_Case_Effect* ears_ = nullptr;
   Platform::Vec3 evadedFrom_;
+  Platform::Vec3 avoidAt_;
+  bool avoiding_ = false;
+  int detours_ = 0;
   bool evaded_ = false;
   float lastVolume_ = 0;
   float volume_ = 0;
