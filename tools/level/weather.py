@@ -78,9 +78,10 @@ def build(L):
     flash = _flash_image(L)
     weather = L.next_id[0]  # the id the next entity gets: its scripts refer to its own sources
     L.ent("Weather", comps=[
-        # The ambience, then the thunder (the second source, "index" 1).
-        {"type": "AudioSource", "fields": {"volume": 0.55, "loop": True}},
-        {"type": "AudioSource", "fields": {"volume": 0.95}},
+        # The ambience, then the thunder (the second source, "index" 1): both on the ambience
+        # volume of the settings.
+        {"type": "AudioSource", "fields": {"volume": 0.55, "loop": True, "bus": "ambience"}},
+        {"type": "AudioSource", "fields": {"volume": 0.95, "bus": "ambience"}},
         {"type": "WeatherSetting", "fields": {
             "_Audio_Player": {"entity": weather}, "_Thunder_Sound_Play": {"entity": weather, "index": 1},
             "_Rain_Ambient_Sound_Effect": "rain_loop", "_Thundar_Sound_Effect": THUNDER_CLIPS,

@@ -75,6 +75,8 @@ struct FrameInput {
   std::vector<ParticleBillboard> billboards;
   const std::vector<GuideLine>* guides = nullptr;
   PostItem post;
+  // Display brightness: the picture's gamma curve is raised to 1 / gamma (1 leaves it alone).
+  float gamma = 1;
   const UiDrawList* ui = nullptr;
   const UiTextureSource* uiTextures = nullptr;
 
@@ -85,6 +87,7 @@ struct FrameInput {
     billboards.clear();
     guides = nullptr;
     post = PostItem{};
+    gamma = 1;
     ui = nullptr;
     uiTextures = nullptr;
   }

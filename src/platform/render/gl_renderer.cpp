@@ -196,6 +196,7 @@ uniform int uPost;
 uniform float uVignette, uGrain, uExposure, uContrast, uSaturation, uTime;
 uniform vec3 uTint;
 uniform vec2 uResolution;
+uniform float uGamma;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
@@ -204,7 +205,7 @@ void main() {
     float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = mix(vec3(l), c, uSaturation);
   }
-  c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+  c = pow(max(c, vec3(0.0)), vec3(1.0 / (2.2 * uGamma)));
   if (uPost == 1) {
     c = (c - 0.5) * uContrast + 0.5;
     vec2 d = (vUv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);
@@ -478,7 +479,7 @@ struct GlRenderer::Impl {
   GLint depthMvp = -1;
   GLint colorViewProj = -1, colorRound = -1, colorGamma = -1;
   struct {
-    GLint scene, post, vignette, grain, exposure, contrast, saturation, time, tint, resolution;
+    GLint scene, post, vignette, grain, exposure, contrast, saturation, time, tint, resolution, gamma;
   } c{};
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
@@ -969,6 +970,7 @@ bool GlRenderer::Initialize(std::string& error) {
   c.time = glGetUniformLocation(cp, "uTime");
   c.tint = glGetUniformLocation(cp, "uTint");
   c.resolution = glGetUniformLocation(cp, "uResolution");
+  c.gamma = glGetUniformLocation(cp, "uGamma");
   m.uiScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uiTex = glGetUniformLocation(m.uiProgram, "uTex");
 
@@ -1029,10 +1031,12 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.samples = samples > 1 ? samples : 0;
   // At full size with nothing to do after it, the scene is drawn straight into the final
   // image with gamma in its shaders: a full-screen pass saved.
-  const bool direct = sw == w && sh == h && stats_.samples == 0 && !f.post.enabled;
+  // A brightness other than 1 is applied in the composite pass, like post-processing.
+  const bool regraded = f.post.enabled || f.gamma != 1.0f;
+  const bool direct = sw == w && sh == h && stats_.samples == 0 && !regraded;
   // Without post-processing the scene's shaders write display colours themselves, so a
   // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
-  const bool gammaInScene = !f.post.enabled;
+  const bool gammaInScene = !regraded;
   stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
@@ -1212,6 +1216,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     glUniform1f(c.time, f.time);
     glUniform3f(c.tint, f.post.tint.r, f.post.tint.g, f.post.tint.b);
     glUniform2f(c.resolution, static_cast<float>(w), static_cast<float>(h));
+    glUniform1f(c.gamma, f.gamma);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;

@@ -92,6 +92,8 @@ void RenderSystem::DrawUi(const UiDrawList& list, const UiTextureSource& texture
   uiTextures_ = &textures;
 }
 
+void RenderSystem::SetGamma(float gamma) { gamma_ = std::isnan(gamma) ? 1.0f : std::clamp(gamma, 0.5f, 2.0f); }
+
 const FrameInput& RenderSystem::Gather(int width, int height) {
   if (!settingsLoaded_) ReloadSettings();
   FrameInput& f = frame_;
@@ -192,6 +194,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
     f.post.saturation = post->saturation;
     f.post.tint = post->tint;
   }
+  f.gamma = gamma_;
 
   if (guidesVisible_) {
     guides_.Clear();

@@ -62,6 +62,11 @@ class RenderSystem final : public System {
   bool GuidesVisible() const { return guidesVisible_; }
   void SetGuidesVisible(bool v) { guidesVisible_ = v; }
 
+  // Display brightness as a gamma in [0.5, 2] (1: as drawn); brighter above 1. The UI keeps
+  // its own colours.
+  void SetGamma(float gamma);
+  float Gamma() const { return gamma_; }
+
   // What the UI asks to draw this frame; kept as pointers, valid until the next frame.
   void DrawUi(const UiDrawList& list, const UiTextureSource& textures);
 
@@ -98,6 +103,7 @@ class RenderSystem final : public System {
   bool guidesVisible_ = false;
   bool presentToWindow_ = false;
   bool passTiming_ = false;
+  float gamma_ = 1;
   const UiDrawList* uiList_ = nullptr;
   const UiTextureSource* uiTextures_ = nullptr;
   ComponentList<MeshRenderer> renderers_;
