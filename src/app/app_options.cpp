@@ -80,7 +80,8 @@ std::string UsageText() {
          "  --scene NAME          start in scene NAME instead of the splash\n"
          "  --seed N              seed the random generator (tests, replays)\n"
          "  --mode Practice|Easy|Hard   store the mode before the level loads\n"
-         "  --autoplay main-door|garage|any   headless: play from the menu to that exit through input\n"
+         "  --autoplay main-door|garage|any   play from the menu to that exit through input (with --mobile\n"
+         "                        through touches); in a window it shows what it does, --frames N ends it\n"
          "  --settings DIR        keep the settings file in DIR\n"
          "  --assets DIR          read assets from DIR\n"
          "  --dump FILE           write the scene's state after the last frame\n"
@@ -237,7 +238,6 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
-  if (!o.autoplay.empty() && !o.headless) return error = "--autoplay needs --headless", false;
   return true;
 }
 

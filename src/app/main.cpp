@@ -1,5 +1,6 @@
 // house-escape: the game. Windowed by default; --headless runs frames as fast as possible.
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "app/app_options.h"
 #include "app/autoplay/autoplay.h"
+#include "app/autoplay/autoplay_segment.h"
 #include "app/camera_placement.h"
 #include "app/game_report.h"
 #include "app/map_writer.h"
@@ -171,6 +173,10 @@ int main(int argc, char** argv) {
         }
         runner->AddScript(std::move(script), "script " + path.substr(path.find_last_of('/') + 1));
       }
+      // The autoplay plays in turn with the scripts, in the round's mode and scheme.
+      runner->AddSegmentKind("autoplay", [&world](uint64_t seed, bool mobile) {
+        return std::make_unique<App::Autoplay::AutoplaySegment>(world, seed, mobile);
+      });
       if (opt.frames < 0) opt.frames = 216000;
     } else {
       runner->StartRandomInput(*opt.randomInput, opt.mobile);
@@ -186,12 +192,31 @@ int main(int argc, char** argv) {
     // It plays to the end of the game, not to a number of frames.
     App::Autoplay::Autoplay::Route route{};
     App::Autoplay::Autoplay::ParseRoute(opt.autoplay, route);
-    App::Autoplay::Autoplay autoplay(world, route, opt.mode);
     const auto t0 = std::chrono::steady_clock::now();
-    autoplay.Run();
+    std::unique_ptr<App::Autoplay::Autoplay> autoplay;
+    bool stopped = false;
+    if (opt.headless) {
+      autoplay = std::make_unique<App::Autoplay::Autoplay>(world, route, opt.mode, App::Autoplay::RoutePlayer::FrameRunner{},
+                                                           opt.mobile);
+      autoplay->Run();
+    } else {
+      rc = App::RunWindowedPlayer(
+          opt, world,
+          [&](App::Autoplay::RoutePlayer::FrameRunner run) {
+            autoplay = std::make_unique<App::Autoplay::Autoplay>(world, route, opt.mode, std::move(run), opt.mobile);
+            autoplay->Run();
+          },
+          [&] { return autoplay ? "autoplay: " + autoplay->Doing() : std::string(); },
+          [&] {
+            stopped = true;
+            if (autoplay) autoplay->Player().RequestStop();
+          });
+    }
     const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%s simulated=%.3fs wall=%.0fms\n", autoplay.Summary().c_str(), world.GetTime().GameTime(), wallMs);
-    rc = autoplay.Escaped() ? 0 : 3;
+    if (autoplay)
+      std::printf("%s simulated=%.3fs wall=%.0fms\n", autoplay->Summary().c_str(), world.GetTime().GameTime(), wallMs);
+    // A window's run ended by --frames or by closing is a demo, not a loss.
+    if (rc == 0 && !stopped) rc = autoplay && autoplay->Escaped() ? 0 : 3;
   } else {
     rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
   }

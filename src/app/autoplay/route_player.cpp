@@ -118,7 +118,9 @@ void RoutePlayer::Step(std::vector<Key> down, std::vector<Key> up, Platform::Vec
 
 void RoutePlayer::StepFrame(const Platform::InputFrame& f) {
   BeforeFrame();
-  world_.GetOrAddSystem<Platform::InputSystem>().QueueFrame(f);
+  Platform::InputFrame sent = f;
+  BeforeSend(sent);
+  world_.GetOrAddSystem<Platform::InputSystem>().QueueFrame(sent);
   if (run_)
     run_(world_);
   else

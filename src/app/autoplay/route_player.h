@@ -145,6 +145,9 @@ class RoutePlayer {
  protected:
   // Called before every frame the player plays; a careful player hooks in here.
   virtual void BeforeFrame() {}
+  // The frame as it goes to the game: a touch player turns keys and mouse movement into
+  // fingers here.
+  virtual void BeforeSend(Platform::InputFrame& f) { (void)f; }
 
  private:
   void Write(const std::vector<Platform::Key>& down, const std::vector<Platform::Key>& up, Platform::Vec2 look);
