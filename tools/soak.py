@@ -21,6 +21,8 @@ schemes (when the run is long enough for six rounds), or memory that grows from 
     times the figure at 10 minutes;
   - on a plain build the resident figure by at most --rss-slack MB (default 8) or 5 %: run the
     soak on build/test too (scripts/test.sh does both).
+Both leave out what the glyph atlas grew by (the game prints its size): it is a capped cache
+that doubles when new text sizes fill it.
 Under AddressSanitizer the freed-memory quarantine is capped (quarantine_size_mb, default 64)
 so that the resident figures show the game's memory, not a quarantine still filling.
 
@@ -119,10 +121,12 @@ def main():
                 summary = json.loads(line[len("soak: "):])
             elif line.startswith("soak: "):
                 print(line, flush=True)
-                m = re.search(r"frame (\d+) .*resident ([\d.]+) MB(?:, heap in use ([\d.]+) MB)?", line)
+                m = re.search(r"frame (\d+) .*resident ([\d.]+) MB(?:, heap in use ([\d.]+) MB)?"
+                              r"(?:, glyph atlas ([\d.]+) MB)?", line)
                 if m:
                     samples.append((int(m.group(1)), float(m.group(2)),
-                                    float(m.group(3)) if m.group(3) else None))
+                                    float(m.group(3)) if m.group(3) else None,
+                                    float(m.group(4)) if m.group(4) else 0.0))
             elif line.startswith("headless: "):
                 print(line, flush=True)
         rc = p.wait()
@@ -155,14 +159,17 @@ def main():
         print("soak: resident memory: start %.1f MB, at frame %d %.1f MB, end %.1f MB (%+.1f MB); %.0f s wall" % (
             samples[0][1], base[0], base[1], end[1], growth, wall), flush=True)
         if end[2] is not None and base[2] is not None:
-            heap = end[2] - base[2]
-            print("soak: heap in use: start %.1f MB, at frame %d %.1f MB, end %.1f MB (%+.1f MB)" % (
-                samples[0][2], base[0], base[2], end[2], heap), flush=True)
+            # The glyph atlas is a capped cache that doubles when it fills: its growth is no leak.
+            atlas = end[3] - base[3]
+            heap = end[2] - base[2] - atlas
+            print("soak: heap in use: start %.1f MB, at frame %d %.1f MB, end %.1f MB (%+.1f MB, of which the "
+                  "glyph atlas %+.1f MB)" % (samples[0][2], base[0], base[2], end[2], end[2] - base[2], atlas),
+                  flush=True)
             if heap > a.heap_slack:
                 problems.append("the heap grew by %.1f MB after frame %d" % (heap, base[0]))
             if end[1] > 1.5 * base[1]:
                 problems.append("resident memory grew by %.1f MB after frame %d" % (growth, base[0]))
-        elif growth > max(a.rss_slack, 0.05 * base[1]):
+        elif growth - (end[3] - base[3]) > max(a.rss_slack, 0.05 * base[1]):
             problems.append("resident memory grew by %.1f MB after frame %d" % (growth, base[0]))
     if problems:
         print("soak: FAILED: " + "; ".join(problems))

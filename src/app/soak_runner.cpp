@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 // The sanitizer runtime's count of live heap bytes; null when the runtime is not linked.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -95,9 +96,14 @@ void SoakRunner::ReportMemory(const char* when) {
   const long kb = ResidentKb();
   rssKb_.push_back(kb);
   const long heap = HeapKb();
-  std::printf("soak: %s: frame %lld (%.0f min simulated), resident %.1f MB%s\n", when, frame_,
+  // The glyph atlas doubles when new text sizes need room (up to its cap): a cache, not a leak,
+  // so the figure lets the soak tell the two apart.
+  auto* ui = world_.GetSystem<Platform::UiSystem>();
+  const double atlasMb = ui ? static_cast<double>(ui->Fonts().Atlas().rgba.size()) / (1024.0 * 1024.0) : 0.0;
+  std::printf("soak: %s: frame %lld (%.0f min simulated), resident %.1f MB%s, glyph atlas %.1f MB\n", when, frame_,
               static_cast<double>(frame_) / 3600.0, static_cast<double>(kb) / 1024.0,
-              heap < 0 ? "" : (", heap in use " + std::to_string(heap / 1024) + "." + std::to_string(heap % 1024 * 10 / 1024) + " MB").c_str());
+              heap < 0 ? "" : (", heap in use " + std::to_string(heap / 1024) + "." + std::to_string(heap % 1024 * 10 / 1024) + " MB").c_str(),
+              atlasMb);
   std::fflush(stdout);
 }
 
