@@ -22,8 +22,10 @@ class SoundSynth {
  public:
   static constexpr int kSampleRate = 44100;
 
-  // False, with the reason in `error`, when the recipe is malformed.
-  static bool Render(const std::string& recipeJson, SynthOutput& out, std::string& error);
+  // Throws LoadError placed at `file` and "clip.field" (field "layers[1].freq") when the
+  // recipe is malformed; `out` is then empty.
+  static void Render(const std::string& recipeJson, SynthOutput& out, const std::string& file,
+                     const std::string& clip = "");
 };
 
 }  // namespace Platform

@@ -231,6 +231,8 @@ TEST(ProjectFile, ABrokenProjectFileIsNamedNotTheScene) {
     EXPECT_FALSE(world.LoadScene("Room"));
     EXPECT_NE(world.LastError().find(c.mustMention), std::string::npos) << world.LastError();
     EXPECT_EQ(world.LastError().find("Room.json"), std::string::npos) << world.LastError();
+    ASSERT_NE(world.ProjectError(), nullptr);
+    EXPECT_EQ(fs::path(world.ProjectError()->Place().file).filename(), "project.json");
   }
   fs::remove_all(dir);
 }
