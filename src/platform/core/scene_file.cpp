@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -298,7 +299,21 @@ class JsonReader final : public FieldVisitor {
     for (auto& n : j)
       if (!n.is_number()) Fail(where, "expected numbers");
     if (j.size() == 3) return Quat::Euler(Float(j[0], where), Float(j[1], where), Float(j[2], where));
-    return Quat{Float(j[0], where), Float(j[1], where), Float(j[2], where), Float(j[3], where)}.Normalized();
+    // Squares of very large or very small components overflow or vanish in a float (the
+    // quotients would all be 0, or the identity would stand in): those are scaled in double.
+    // No length at all is no rotation, a fault rather than the identity.
+    float f[4];
+    double len = 0, biggest = 0;
+    for (int i = 0; i < 4; ++i) {
+      f[i] = Float(j[i], where);
+      len += static_cast<double>(f[i]) * f[i];
+      biggest = std::max(biggest, std::fabs(static_cast<double>(f[i])));
+    }
+    if (biggest == 0) Fail(where, "a quaternion of length 0 is no rotation");
+    if (biggest >= 1e-15 && biggest <= 1e15) return Quat{f[0], f[1], f[2], f[3]}.Normalized();
+    len = std::sqrt(len);
+    return Quat{static_cast<float>(f[0] / len), static_cast<float>(f[1] / len), static_cast<float>(f[2] / len),
+                static_cast<float>(f[3] / len)};
   }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {

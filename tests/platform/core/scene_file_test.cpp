@@ -91,6 +91,8 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
       {"a template whose parents form a loop",
        R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "ParentLoop"}}}]}]})",
        {"ParentLoop.json", "parent", "loop"}},
+      {"a quaternion of length 0", R"({"entities": [{"id": 4, "rotation": [0, 0, 0, 0]}]})",
+       {"entity 4", "rotation", "length 0"}},
       {"unknown field in a nested struct", R"({"entities": [{"id": 2, "components": [{"type": "Test_Everything", "fields": {"nested": {"cont": 1}}}]}]})",
        {"entity 2", "nested.cont", "unknown field"}},
   };
@@ -138,8 +140,13 @@ TEST_F(SceneFiles, EveryFieldKindLoads) {
        "tmpl": {"template": "Crate"}, "clip": "door_creak", "target": {"entity": 1},
        "recorder": {"entity": 1, "index": 1}, "tuning": {"asset": "Tuning_A"},
        "targets": [{"entity": 1}, null, {"entity": 2}], "numbers": [1, 2.5], "flags": [true, false, true],
-       "nested": {"count": 3, "offset": [0, 1, 0]}}}]}
+       "nested": {"count": 3, "offset": [0, 1, 0]}}}]},
+    {"id": 3, "name": "huge quaternion", "rotation": [3e38, 0, 0, 3e38]}
   ]})", "all.json")) << world.LastError();
+  // Components whose squares overflow a float still make a unit rotation.
+  const Quat q = world.GetScene().FindById(3)->GetTransform().LocalRotation();
+  EXPECT_NEAR(q.x, 0.7071068f, 1e-6f);
+  EXPECT_NEAR(q.w, 0.7071068f, 1e-6f);
   Entity* e = world.GetScene().FindById(2);
   auto* ev = e->GetComponent<Everything>();
   ASSERT_NE(ev, nullptr);

@@ -447,6 +447,13 @@ TEST_F(UiTest, SpritesAreGeneratedAndCheckedByName) {
   std::string badFill = R"({"scene": "Bad", "entities": [{"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"fillMethod": "radial"}}]}]})";
   EXPECT_FALSE(world_.LoadSceneFromText(badFill, "bad"));
   EXPECT_NE(world_.LastError().find("fillMethod"), std::string::npos) << world_.LastError();
+  // A slider value it cannot show is refused, not clamped or rounded.
+  for (const char* fields : {R"("minValue": 1, "maxValue": 10, "value": 11)",
+                             R"("minValue": 0, "maxValue": 1, "wholeNumbers": true, "value": 0.5)"}) {
+    std::string slider = R"({"entities": [{"id": 1, "components": [{"type": "Slider", "fields": {)" + std::string(fields) + "}}]}]}";
+    EXPECT_FALSE(world_.LoadSceneFromText(slider, "bad")) << fields;
+    EXPECT_NE(world_.LastError().find("Slider.value: expected"), std::string::npos) << world_.LastError();
+  }
 }
 
 TEST_F(UiTest, DestroyedElementsDropOutOfEvents) {
