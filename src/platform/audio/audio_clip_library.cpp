@@ -52,7 +52,16 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
         fail(name, "clip \"" + name + "\" is defined twice");
         return;
       }
-      recipes_[name] = recipe.dump();
+      const std::string text = recipe.dump();
+      // Values are checked now: a broken recipe is a fault of the game's start, not of the
+      // moment the sound first plays.
+      try {
+        SoundSynth::Check(text, where, name);
+      } catch (const LoadError& e) {
+        errors_.push_back(e);
+        return;
+      }
+      recipes_[name] = text;
       recipeFiles_[name] = where;
     };
     if (auto clips = doc.find("clips"); clips != doc.end()) {

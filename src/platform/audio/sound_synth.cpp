@@ -612,7 +612,8 @@ void ApplyReverb(std::vector<double>& mix, double wet, double size, double damp)
   }
 }
 
-void RenderRecipe(const Json& r, SynthOutput& out) {
+// `render` false reads every value and checks it, but makes no samples (a check at start).
+void RenderRecipe(const Json& r, SynthOutput& out, bool render) {
   if (!r.is_object()) throw RecipeError("", "a recipe is an object");
   Vars vars;
   if (auto it = r.find("vars"); it != r.end()) {
@@ -634,7 +635,7 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
   const long crossLen = static_cast<long>(std::llround(crossfade * kRate));
   // A loop renders past its end; that tail is folded back over the start.
   const double total = length + crossfade;
-  std::vector<double> mix(static_cast<size_t>(loopLen + crossLen), 0.0);
+  std::vector<double> mix(render ? static_cast<size_t>(loopLen + crossLen) : 0, 0.0);
 
   auto layers = r.find("layers");
   if (layers == r.end() || !layers->is_array() || layers->empty()) throw RecipeError("layers", "expected a list");
@@ -650,6 +651,10 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
       e.field = e.field == "layer" || e.field == "layers" ? at : at + "." + e.field;
       throw;
     }
+    if (!render) {
+      ParseFilters(l.filters, l.duration, vars);
+      continue;
+    }
     Noise rep(l.seed ^ 0xC0FFEE);
     for (int i = 0; i < l.repeatCount; ++i) {
       double at = l.start + i * l.repeatInterval;
@@ -664,6 +669,14 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
     }
   }
 
+  if (!render) {
+    if (auto it = r.find("filters"); it != r.end()) ParseFilters(&*it, total, vars);
+    if (auto it = r.find("reverb"); it != r.end())
+      for (const char* k : {"mix", "size", "damp"}) Get(*it, k, 0, vars);
+    if (!out.loop)
+      for (const char* k : {"fadeIn", "fadeOut"}) Get(r, k, 0, vars);
+    return;
+  }
   if (auto it = r.find("filters"); it != r.end()) {
     auto filters = ParseFilters(&*it, total, vars);
     for (size_t n = 0; n < mix.size(); ++n) {
@@ -717,7 +730,9 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
 
 }  // namespace
 
-void SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, const std::string& file, const std::string& clip) {
+namespace {
+
+void Run(const std::string& recipeJson, SynthOutput& out, const std::string& file, const std::string& clip, bool render) {
   out = SynthOutput{};
   const std::string where = file + (clip.empty() ? "" : ", clip \"" + clip + "\"");
   Json r;
@@ -730,7 +745,7 @@ void SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, const s
     throw LoadError(e.what(), place);
   }
   try {
-    RenderRecipe(r, out);
+    RenderRecipe(r, out, render);
   } catch (const RecipeError& e) {
     out = SynthOutput{};
     std::string field = clip.empty() ? e.field : e.field.empty() ? clip : clip + "." + e.field;
@@ -739,6 +754,17 @@ void SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, const s
     out = SynthOutput{};
     throw LoadError(where + ": " + e.what(), LoadPlace{file, 0, 0, 0, clip});
   }
+}
+
+}  // namespace
+
+void SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, const std::string& file, const std::string& clip) {
+  Run(recipeJson, out, file, clip, true);
+}
+
+void SoundSynth::Check(const std::string& recipeJson, const std::string& file, const std::string& clip) {
+  SynthOutput unused;
+  Run(recipeJson, unused, file, clip, false);
 }
 
 }  // namespace Platform

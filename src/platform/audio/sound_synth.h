@@ -26,6 +26,9 @@ class SoundSynth {
   // recipe is malformed; `out` is then empty.
   static void Render(const std::string& recipeJson, SynthOutput& out, const std::string& file,
                      const std::string& clip = "");
+  // Reads and checks every value as Render does, without making the samples (cheap: a game
+  // checks all its recipes at start). Throws the same LoadError.
+  static void Check(const std::string& recipeJson, const std::string& file, const std::string& clip = "");
 };
 
 }  // namespace Platform

@@ -271,15 +271,18 @@ TEST(AudioClipLibrary, FamiliesShareATemplateAndBadFilesAreReported) {
   assets.Write("broken.json", R"({"length": )");
   assets.Write("zz_again.json", R"({"clips": {"low": {"length": 0.1, "layers": [{"source": "noise"}]}}})");
   assets.Write("notes.txt", "not a recipe");
+  assets.Write("quiet.json", R"({"length": 0.1, "layers": [{"source": "noise", "repeat": {"interval": 0}}]})");
   AudioClipLibrary lib((assets.root / "sounds").string());
 
   EXPECT_EQ(lib.Names(), (std::vector<std::string>{"high", "low", "solo"}));
-  ASSERT_EQ(lib.Errors().size(), 2u);
+  ASSERT_EQ(lib.Errors().size(), 3u);
   // Files are read in name order: the first definition of a name stands.
-  const std::string first = lib.Errors()[0].what(), second = lib.Errors()[1].what();
+  const std::string first = lib.Errors()[0].what(), third = lib.Errors()[2].what();
   EXPECT_NE(first.find("broken.json:1:"), std::string::npos) << first;
-  EXPECT_NE(second.find("zz_again.json: clip \"low\" is defined twice"), std::string::npos) << second;
-  EXPECT_EQ(lib.Errors()[1].Place().field, "low");
+  // A bad value is found when the file is read, before anything plays.
+  EXPECT_EQ(lib.Errors()[1].Place().field, "quiet.layers[0].repeat") << lib.Errors()[1].what();
+  EXPECT_NE(third.find("zz_again.json: clip \"low\" is defined twice"), std::string::npos) << third;
+  EXPECT_EQ(lib.Errors()[2].Place().field, "low");
 
   const AudioClip* low = lib.Get("low");
   const AudioClip* high = lib.Get("high");
