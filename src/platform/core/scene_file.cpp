@@ -604,7 +604,9 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
         // A component that checks its own values knows the field, not the file and entity.
         std::string m = e.what();
         if (m.rfind(label, 0) == 0) throw;
-        throw LoadError(place.Describe("") + ", " + m);
+        // A fault in another file it reads (a material) keeps that file's place.
+        LoadPlace where = e.Place().file.empty() ? LoadPlace{label, 0, 0, place.entityId, type} : e.Place();
+        throw LoadError(place.Describe("") + ", " + m, where);
       }
       reader.Finish();
     }

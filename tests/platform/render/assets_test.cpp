@@ -188,6 +188,15 @@ TEST(MaterialLibrary, ABrokenMaterialFileStopsTheSceneLoadWithItsPlace) {
       R"({"entities": [{"id": 1, "components": [{"type": "MeshRenderer", "fields": {"material": "Bad"}}]}]})", "s.json"));
   EXPECT_NE(world.LastError().find("materials/Bad.json, Material.specular: expected a number"), std::string::npos)
       << world.LastError();
+  try {
+    SceneFile::LoadSceneFromText(
+        world, world.GetScene(),
+        R"({"entities": [{"id": 1, "components": [{"type": "MeshRenderer", "fields": {"material": "Bad"}}]}]})", "s.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.Place().file, (root / "materials" / "Bad.json").string());
+    EXPECT_EQ(e.Place().field, "Material.specular");
+  }
   fs::remove_all(root);
 }
 
