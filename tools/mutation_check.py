@@ -166,7 +166,7 @@ def expected(kind, doc, path, value):
         if any(abs(c) > 3.4028234e38 for c in q):
             return value  # refused, or shown as written
         n = sum(f32(c) ** 2 for c in q) ** 0.5
-        return f32(f32(q[path[3]]) / n) if n > 1e-12 else value
+        return f32(f32(q[path[3]]) / n) if n > 0 else value
     return value
 
 

@@ -113,6 +113,9 @@ struct ReadContext {
 
 constexpr int64_t kIntMin = std::numeric_limits<int>::min();
 constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+// Ids in files stop well short of the int range: entities made while playing take the ids
+// after the largest one.
+constexpr int64_t kMaxFileId = 1000000000;
 
 // Asset names are plain names inside their folder, never paths out of it.
 bool PlainName(const std::string& n) {
@@ -490,8 +493,8 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     if (!ej.is_object()) throw LoadError(at + ": an entity must be an object");
     auto idIt = ej.find("id");
     int64_t id64 = 0;
-    if (idIt == ej.end() || !idIt->is_number_integer() || !JsonText::ToInt(*idIt, 1, kIntMax, id64))
-      throw LoadError(at + ": every entity needs an \"id\", " + JsonText::RangeText(1, kIntMax));
+    if (idIt == ej.end() || !idIt->is_number_integer() || !JsonText::ToInt(*idIt, 1, kMaxFileId, id64))
+      throw LoadError(at + ": every entity needs an \"id\", " + JsonText::RangeText(1, kMaxFileId));
     int id = static_cast<int>(id64);
     if (!seenIds.insert(id).second) throw LoadError(at + ": entity id " + std::to_string(id) + " is used twice");
     auto nameIt = ej.find("name");

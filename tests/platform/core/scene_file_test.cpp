@@ -71,7 +71,9 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
        {"entity 6", "tint", "float range"}},
       {"a mask beyond 32 bits", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"mask": 4294967296}}]}]})",
        {"entity 6", "mask", "from 0 to 4294967295"}},
-      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 2147483647"}},
+      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 1000000000"}},
+      // Entities made while playing need ids after the largest one.
+      {"the largest int as an id", R"({"entities": [{"id": 2147483647}]})", {"entities[0]", "from 1 to 1000000000"}},
       {"a parent wrapping modulo 2^32", R"({"entities": [{"id": 2}, {"id": 1, "parent": 4294967298}]})",
        {"entity 1", "parent", "from 0 to 2147483647"}},
       {"a layer wrapping modulo 2^32", R"({"entities": [{"id": 1, "layer": 4294967296}]})", {"entity 1", "layer", "unknown layer"}},
