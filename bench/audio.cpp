@@ -23,9 +23,8 @@ void BM_Synthesize(benchmark::State& state) {
   AssetDatabase assets(AssetDatabase::DefaultRoot());
   const std::string recipe = AudioClipLibrary::Of(assets).RecipeText(name);
   SynthOutput out;
-  std::string error;
   for (auto _ : state) {
-    SoundSynth::Render(recipe, out, error);
+    SoundSynth::Render(recipe, out, name);
     benchmark::DoNotOptimize(out.samples.data());
   }
   state.SetLabel(name + " " + std::to_string(out.samples.size() / double(SoundSynth::kSampleRate)) + " s");

@@ -43,3 +43,4 @@ python3 "$root/tools/soak.py" --game "$root/build/asan/house-escape" --frames 15
 python3 "$root/tools/soak.py" --game "$root/build/test/house-escape" --frames 150000 --round 6000
 python3 "$root/tools/settings_kill.py" --count 50 --game "$root/build/test/house-escape"
 python3 "$root/tools/disk_full.py" --count 50 --game "$root/build/test/house-escape"
+python3 "$root/tools/mutation_check.py" --count 60 --jobs "$jobs" --game "$root/build/asan/house-escape"

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   }
   const Platform::AudioClipLibrary& clips = world.GetOrAddSystem<Platform::AudioSystem>().Clips();
   if (const auto& soundErrors = clips.Errors(); !soundErrors.empty()) {
-    std::fprintf(stderr, "house-escape: cannot start: sounds: %s\n", soundErrors.front().c_str());
+    std::fprintf(stderr, "house-escape: cannot start: sounds: %s\n", soundErrors.front().what());
     return 1;
   }
   // Every clip made ahead on a worker: the first scream must not stall its frame. (Tests make

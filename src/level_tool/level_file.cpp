@@ -58,6 +58,11 @@ std::string LevelFile::Text() const {
     else it = doc.erase(it);
   }
   if (sceneName_.empty()) doc.erase("scene");
+  // Preparation changes entities only; the settings stay as written (a dump spells out every
+  // default).
+  doc.erase("settings");
+  Json original = Json::parse(original_, nullptr, false);
+  if (original.is_object() && original.contains("settings")) doc["settings"] = original["settings"];
   for (Json& e : doc["entities"])
     for (const char* key : kRunTimeEntityKeys) e.erase(key);
   return doc.dump(kIndent) + "\n";

@@ -59,6 +59,8 @@ TEST_F(AppStart, BrokenGameDataStopsTheStartWithItsFile) {
       {"input/axes.json", "{\"axes\": [{\"name\": \"Horizontal\", \"positive\": \"Rightt\"}]}", "axes.json"},
       {"input/axes.json", "{\"axes\": [{\"name\": \"H\", \"positive\": \"D\", \"gravity\": 1e39}]}", "gravity"},
       {"sounds/door.json", "{\"clips\": 5}", "door.json"},
+      // A value only the synthesizer reads stops the start too, not the first play of the sound.
+      {"sounds/door.json", "{\"length\": 1, \"layers\": [{\"source\": \"kazoo\"}]}", "door.json, clip \"door\", layers[0]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -98,6 +98,29 @@ TEST_F(LevelValidatorTest, TheFixtureLevelPasses) {
   EXPECT_NE(r.out.find("level.json: ok"), std::string::npos) << r.out;
 }
 
+// Render settings and materials are read through their fields like every script's: a fault in
+// either fails the check with its file and field.
+TEST_F(LevelValidatorTest, RenderSettingsAndMaterialsAreCheckedWithTheirPlace) {
+  Json d = base;
+  d["settings"]["render"]["fogStrat"] = 3;
+  Run r = Validate(d);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("level.json, settings.render.fogStrat: unknown field"), std::string::npos) << r.out;
+
+  const fs::path real = fs::read_symlink(assets / "materials");
+  fs::remove(assets / "materials");
+  fs::create_directories(assets / "materials");
+  for (auto& entry : fs::directory_iterator(real)) fs::create_symlink(entry.path(), assets / "materials" / entry.path().filename());
+  std::ofstream(assets / "materials" / "Broken.json") << R"({"tiling": [1, 1e39]})";
+  d = base;
+  d["entities"].push_back(Json::parse(R"({"id": 90001, "name": "Slab",
+      "components": [{"type": "MeshRenderer", "fields": {"material": "Broken"}}]})"));
+  r = Validate(d);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("materials/Broken.json, Material.tiling: expected a number within float range"), std::string::npos)
+      << r.out;
+}
+
 TEST_F(LevelValidatorTest, EachKindOfFaultIsReportedOnItsOwnLineWithItsPlace) {
   const struct {
     const char* kind;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/sound_synth.h"
 #include "platform/core/asset_database.h"
+#include "platform/core/json_text.h"
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 
 namespace Platform {
@@ -30,31 +30,49 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
   files_.push_back(dir_);
   for (const auto& path : files) files_.push_back(path.string());
   for (const auto& path : files) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false);
     const std::string where = path.string();
-    if (doc.is_discarded() || !doc.is_object()) {
-      errors_.push_back(where + ": not a JSON object");
+    auto fail = [&](const std::string& field, const std::string& what) {
+      errors_.emplace_back(where + ": " + what, LoadPlace{where, 0, 0, 0, field});
+    };
+    Json doc;
+    try {
+      auto text = JsonText::ReadFile(where);
+      if (!text) throw LoadError(where + ": cannot be read", LoadPlace{where, 0, 0, 0, ""});
+      doc = JsonText::Parse(*text, where);
+    } catch (const LoadError& e) {
+      errors_.push_back(e);
+      continue;
+    }
+    if (!doc.is_object()) {
+      fail("", "not a JSON object");
       continue;
     }
     auto add = [&](const std::string& name, const Json& recipe) {
       if (recipes_.count(name)) {
-        errors_.push_back(where + ": clip \"" + name + "\" is defined twice");
+        fail(name, "clip \"" + name + "\" is defined twice");
         return;
       }
-      recipes_[name] = recipe.dump();
+      const std::string text = recipe.dump();
+      // Values are checked now: a broken recipe is a fault of the game's start, not of the
+      // moment the sound first plays.
+      try {
+        SoundSynth::Check(text, where, name);
+      } catch (const LoadError& e) {
+        errors_.push_back(e);
+        return;
+      }
+      recipes_[name] = text;
+      recipeFiles_[name] = where;
     };
     if (auto clips = doc.find("clips"); clips != doc.end()) {
       if (!clips->is_object()) {
-        errors_.push_back(where + ": \"clips\" is not an object");
+        fail("clips", "\"clips\" is not an object");
         continue;
       }
       Json tmpl = doc.value("template", Json::object());
       for (auto& [name, c] : clips->items()) {
         if (!c.is_object()) {
-          errors_.push_back(where + ": clip \"" + name + "\" is not an object");
+          fail(name, "clip \"" + name + "\" is not an object");
           continue;
         }
         Json merged = tmpl;
@@ -65,7 +83,7 @@ AudioClipLibrary::AudioClipLibrary(const std::string& soundsDir) : dir_(soundsDi
       add(path.stem().string(), doc);
     }
   }
-  for (const auto& e : errors_) Log::Error("sounds: " + e);
+  for (const auto& e : errors_) Log::Error(std::string("sounds: ") + e.what());
 }
 
 const AudioClipLibrary& AudioClipLibrary::Of(AssetDatabase& assets) {
@@ -125,7 +143,8 @@ struct RenderedClip {
 // the whole process: a world still owns its clips, but a test that makes hundreds of worlds
 // (or a level reload) does not synthesize the same rain twice. Never freed: a clip worker may
 // still run while statics are torn down at exit.
-std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, std::string& error) {
+std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, const std::string& file, const std::string& clipName,
+                                             std::string& error) {
   static auto* mutex = new std::mutex;
   static auto* done = new std::map<std::string, std::shared_ptr<const RenderedClip>>;
   {
@@ -133,7 +152,12 @@ std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, std::str
     if (auto it = done->find(recipe); it != done->end()) return it->second;
   }
   SynthOutput out;
-  if (!SoundSynth::Render(recipe, out, error)) return nullptr;
+  try {
+    SoundSynth::Render(recipe, out, file, clipName);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return nullptr;
+  }
   auto clip = std::make_shared<RenderedClip>();
   clip->pcm.resize(out.samples.size());
   for (size_t i = 0; i < clip->pcm.size(); ++i)
@@ -159,15 +183,16 @@ const AudioClip* AudioClipLibrary::Get(const std::string& name) const {
   }
   busy_.insert(name);
   const std::string text = recipe->second;
+  const std::string file = recipeFiles_.at(name);
   lock.unlock();
   std::string error;
-  std::shared_ptr<const RenderedClip> rendered = Rendered(text, error);
+  std::shared_ptr<const RenderedClip> rendered = Rendered(text, file, name, error);
   lock.lock();
   busy_.erase(name);
   made_.notify_all();
   if (!rendered) {
     failed_[name] = true;
-    Log::Error("sounds: clip \"" + name + "\": " + error);
+    Log::Error("sounds: " + error);
     return nullptr;
   }
   auto clip = std::make_unique<AudioClip>(name, SoundSynth::kSampleRate, rendered->pcm, rendered->loop);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/load_error.h"
 
 namespace Platform {
 
@@ -47,8 +48,9 @@ class AudioClipLibrary {
   size_t ReadyCount() const;
   // The merged recipe text of a clip; empty when unknown.
   std::string RecipeText(const std::string& name) const;
-  // Problems met while reading the recipe files (one line each); empty when all were good.
-  const std::vector<std::string>& Errors() const { return errors_; }
+  // Problems met while reading the recipe files, each placed at its file and clip; empty when
+  // all were good.
+  const std::vector<LoadError>& Errors() const { return errors_; }
 
  private:
   std::string dir_;
@@ -60,7 +62,8 @@ class AudioClipLibrary {
   mutable std::map<std::string, bool> failed_;
   mutable std::thread worker_;
   mutable std::atomic<bool> stop_{false};
-  std::vector<std::string> errors_;
+  std::map<std::string, std::string> recipeFiles_;  // clip name to the file it came from
+  std::vector<LoadError> errors_;
   std::vector<std::string> files_;  // the recipe files read, and the folder itself
 };
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -20,8 +21,11 @@ using Json = nlohmann::json;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = SoundSynth::kSampleRate;
 
-struct RecipeError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A fault of one recipe field; the caller places it in its file and clip.
+struct RecipeError {
+  RecipeError(std::string f, std::string w) : field(std::move(f)), what(std::move(w)) {}
+  std::string field;
+  std::string what;
 };
 
 // Our own generator: the samples must not depend on the library's distributions.
@@ -58,7 +62,7 @@ constexpr double kMaxLength = 120;  // seconds
 
 double Checked(double v, const char* what) {
   if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude)
-    throw RecipeError(std::string(what) + ": expected a number from -1e9 to 1e9");
+    throw RecipeError(what, "expected a number from -1e9 to 1e9");
   return v;
 }
 
@@ -73,16 +77,16 @@ double Number(const Json& j, const Vars& vars, const char* what) {
         try {
           scale = std::stod(name.substr(star + 1));
         } catch (...) {
-          throw RecipeError(std::string(what) + ": bad factor in \"" + s + "\"");
+          throw RecipeError(what, "bad factor in \"" + s + "\"");
         }
         name = name.substr(0, star);
       }
       auto it = vars.find(name);
-      if (it == vars.end()) throw RecipeError(std::string(what) + ": no variable \"" + name + "\"");
+      if (it == vars.end()) throw RecipeError(what, "no variable \"" + name + "\"");
       return Checked(it->second * scale, what);
     }
   }
-  throw RecipeError(std::string(what) + ": expected a number, got " + j.dump());
+  throw RecipeError(what, "expected a number, got " + j.dump());
 }
 
 double Get(const Json& obj, const char* key, double fallback, const Vars& vars) {
@@ -95,7 +99,7 @@ double Get(const Json& obj, const char* key, double fallback, const Vars& vars) 
 double GetIn(const Json& obj, const char* key, double fallback, const Vars& vars, double lo, double hi) {
   double v = Get(obj, key, fallback, vars);
   if (!(v >= lo && v <= hi))
-    throw RecipeError(std::string(key) + ": expected a number from " + FormatNumber(lo) + " to " + FormatNumber(hi));
+    throw RecipeError(key, "expected a number from " + FormatNumber(lo) + " to " + FormatNumber(hi));
   return v;
 }
 
@@ -127,10 +131,10 @@ Curve ParseCurve(const Json& j, double span, bool geometric, const Vars& vars, c
   c.geometric = geometric;
   if (j.is_array()) {
     for (const auto& p : j) {
-      if (!p.is_array() || p.size() != 2) throw RecipeError(std::string(what) + ": points are [time, value]");
+      if (!p.is_array() || p.size() != 2) throw RecipeError(what, "points are [time, value]");
       c.points.emplace_back(Number(p[0], vars, what), Number(p[1], vars, what));
     }
-    if (c.points.empty()) throw RecipeError(std::string(what) + ": no points");
+    if (c.points.empty()) throw RecipeError(what, "no points");
     std::stable_sort(c.points.begin(), c.points.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   } else if (j.is_object()) {
@@ -170,7 +174,7 @@ Envelope ParseEnvelope(const Json* j, double duration, const Vars& vars) {
     e.points = ParseCurve(*j, duration, false, vars, "envelope");
     return e;
   }
-  if (!j->is_object()) throw RecipeError("envelope: expected an object or points");
+  if (!j->is_object()) throw RecipeError("envelope", "expected an object or points");
   e.attack = Get(*j, "attack", 0, vars);
   e.hold = Get(*j, "hold", 0, vars);
   e.decay = Get(*j, "decay", 0, vars);
@@ -228,7 +232,7 @@ struct Biquad {
 std::vector<Biquad> ParseFilters(const Json* j, double span, const Vars& vars) {
   std::vector<Biquad> out;
   if (!j) return out;
-  if (!j->is_array()) throw RecipeError("filters: expected a list");
+  if (!j->is_array()) throw RecipeError("filters", "expected a list");
   for (const auto& f : *j) {
     Biquad b;
     std::string type = f.value("type", "lowpass");
@@ -236,12 +240,12 @@ std::vector<Biquad> ParseFilters(const Json* j, double span, const Vars& vars) {
     else if (type == "highpass") b.type = Biquad::Highpass;
     else if (type == "bandpass") b.type = Biquad::Bandpass;
     else if (type == "peak") b.type = Biquad::Peak;
-    else throw RecipeError("filters: unknown type \"" + type + "\"");
-    if (!f.contains("freq")) throw RecipeError("filters: \"freq\" is missing");
+    else throw RecipeError("filters", "unknown type \"" + type + "\"");
+    if (!f.contains("freq")) throw RecipeError("filters", "\"freq\" is missing");
     b.freq = ParseCurve(f["freq"], span, true, vars, "filter freq");
     b.q = Get(f, "q", 0.707, vars);
     b.gainDb = Get(f, "gain", 0, vars);
-    if (b.q <= 0) throw RecipeError("filters: q must be above 0");
+    if (b.q <= 0) throw RecipeError("filters", "q must be above 0");
     b.Set(b.freq.points.front().second);
     out.push_back(b);
   }
@@ -286,7 +290,7 @@ Source ParseSource(const std::string& s) {
       {"impulse", Source::Impulse}, {"string", Source::String}};
   for (const Named& n : kNames)
     if (s == n.name) return n.source;
-  throw RecipeError("layer: unknown source \"" + s + "\"");
+  throw RecipeError("layer", "unknown source \"" + s + "\"");
 }
 
 double PolyBlep(double t, double dt) {
@@ -336,19 +340,19 @@ struct Layer {
 double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
 Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
-  if (!j.is_object()) throw RecipeError("layers: each layer is an object");
+  if (!j.is_object()) throw RecipeError("layers", "each layer is an object");
   Layer l;
   l.source = ParseSource(j.value("source", "sine"));
   l.start = GetIn(j, "start", 0, vars, -kMaxLength, kMaxLength);
   l.duration = GetIn(j, "duration", total - l.start, vars, -kMaxLength, 2 * kMaxLength);
-  if (l.duration <= 0) throw RecipeError("layer: duration must be above 0");
+  if (l.duration <= 0) throw RecipeError("layer", "duration must be above 0");
   const char* freqKey = l.source == Source::Dust ? "density" : "freq";
   if (auto it = j.find(freqKey); it != j.end()) {
     l.freq = ParseCurve(*it, l.duration, true, vars, freqKey);
   } else if (l.source == Source::White || l.source == Source::Pink || l.source == Source::Brown) {
     l.freq = Curve::Constant(0);
   } else {
-    throw RecipeError(std::string("layer: \"") + freqKey + "\" is missing");
+    throw RecipeError("layer", std::string("\"") + freqKey + "\" is missing");
   }
   l.ratio = Get(j, "ratio", 1, vars);
   l.width = Get(j, "width", 0.5, vars);
@@ -394,11 +398,11 @@ Layer ParseLayer(const Json& j, double total, const Vars& vars, uint64_t seed) {
     m.detune = Get(j, "detune", m.detune, vars);
     if (m.inharmonicity < 0 || m.strike <= 0 || m.strike >= 1 || m.brightness <= 0 || m.decay <= 0 ||
         m.decayTilt < 0 || m.aftersoundDecay <= 0)
-      throw RecipeError("string: inharmonicity >= 0, strike in (0, 1), brightness, decay and aftersoundDecay above 0");
+      throw RecipeError("string", "inharmonicity >= 0, strike in (0, 1), brightness, decay and aftersoundDecay above 0");
   }
   if (auto it = j.find("repeat"); it != j.end()) {
     l.repeatInterval = Get(*it, "interval", 0, vars);
-    if (l.repeatInterval <= 0) throw RecipeError("repeat: interval must be above 0");
+    if (l.repeatInterval <= 0) throw RecipeError("repeat", "interval must be above 0");
     // 0 fills the clip (and a loop's crossfade tail) with repeats.
     l.repeatCount = static_cast<int>(GetIn(*it, "count", 0, vars, 0, 10000));
     if (l.repeatCount <= 0) l.repeatCount = static_cast<int>(std::ceil((total - l.start) / l.repeatInterval));
@@ -608,36 +612,49 @@ void ApplyReverb(std::vector<double>& mix, double wet, double size, double damp)
   }
 }
 
-void RenderRecipe(const Json& r, SynthOutput& out) {
-  if (!r.is_object()) throw RecipeError("a recipe is an object");
+// `render` false reads every value and checks it, but makes no samples (a check at start).
+void RenderRecipe(const Json& r, SynthOutput& out, bool render) {
+  if (!r.is_object()) throw RecipeError("", "a recipe is an object");
   Vars vars;
   if (auto it = r.find("vars"); it != r.end()) {
-    if (!it->is_object()) throw RecipeError("vars: expected an object");
+    if (!it->is_object()) throw RecipeError("vars", "expected an object");
     for (auto& [k, v] : it->items()) {
-      if (!v.is_number()) throw RecipeError("vars: \"" + k + "\" is not a number");
+      if (!v.is_number()) throw RecipeError("vars", "\"" + k + "\" is not a number");
       vars[k] = v.get<double>();
     }
   }
   const double length = Get(r, "length", 0, vars);
-  if (!(length > 0) || length > kMaxLength) throw RecipeError("length: expected seconds in (0, 120]");
+  if (!(length > 0) || length > kMaxLength) throw RecipeError("length", "expected seconds in (0, 120]");
   out.loop = r.value("loop", false);
   const double crossfade = out.loop ? std::min(Get(r, "crossfade", 0.1, vars), length / 3) : 0.0;
   const uint64_t seed = static_cast<uint64_t>(GetIn(r, "seed", 1, vars, 0, kMaxMagnitude));
   const double peakDb = Get(r, "peak", -1, vars);
-  if (peakDb > 0) throw RecipeError("peak: must be 0 dBFS or below");
+  if (peakDb > 0) throw RecipeError("peak", "must be 0 dBFS or below");
 
   const long loopLen = static_cast<long>(std::llround(length * kRate));
   const long crossLen = static_cast<long>(std::llround(crossfade * kRate));
   // A loop renders past its end; that tail is folded back over the start.
   const double total = length + crossfade;
-  std::vector<double> mix(static_cast<size_t>(loopLen + crossLen), 0.0);
+  std::vector<double> mix(render ? static_cast<size_t>(loopLen + crossLen) : 0, 0.0);
 
   auto layers = r.find("layers");
-  if (layers == r.end() || !layers->is_array() || layers->empty()) throw RecipeError("layers: expected a list");
+  if (layers == r.end() || !layers->is_array() || layers->empty()) throw RecipeError("layers", "expected a list");
   uint64_t layerSeed = seed * 1000003;
-  for (const auto& lj : *layers) {
+  for (size_t li = 0; li < layers->size(); ++li) {
     layerSeed += 104729;
-    Layer l = ParseLayer(lj, total, vars, layerSeed);
+    Layer l;
+    try {
+      l = ParseLayer((*layers)[li], total, vars, layerSeed);
+    } catch (RecipeError& e) {
+      // Which layer: a recipe often has several of the same kind.
+      const std::string at = "layers[" + std::to_string(li) + "]";
+      e.field = e.field == "layer" || e.field == "layers" ? at : at + "." + e.field;
+      throw;
+    }
+    if (!render) {
+      ParseFilters(l.filters, l.duration, vars);
+      continue;
+    }
     Noise rep(l.seed ^ 0xC0FFEE);
     for (int i = 0; i < l.repeatCount; ++i) {
       double at = l.start + i * l.repeatInterval;
@@ -652,6 +669,14 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
     }
   }
 
+  if (!render) {
+    if (auto it = r.find("filters"); it != r.end()) ParseFilters(&*it, total, vars);
+    if (auto it = r.find("reverb"); it != r.end())
+      for (const char* k : {"mix", "size", "damp"}) Get(*it, k, 0, vars);
+    if (!out.loop)
+      for (const char* k : {"fadeIn", "fadeOut"}) Get(r, k, 0, vars);
+    return;
+  }
   if (auto it = r.find("filters"); it != r.end()) {
     auto filters = ParseFilters(&*it, total, vars);
     for (size_t n = 0; n < mix.size(); ++n) {
@@ -705,27 +730,41 @@ void RenderRecipe(const Json& r, SynthOutput& out) {
 
 }  // namespace
 
-bool SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, std::string& error) {
+namespace {
+
+void Run(const std::string& recipeJson, SynthOutput& out, const std::string& file, const std::string& clip, bool render) {
   out = SynthOutput{};
+  const std::string where = file + (clip.empty() ? "" : ", clip \"" + clip + "\"");
   Json r;
   try {
-    r = JsonText::Parse(recipeJson, "recipe");
+    r = JsonText::Parse(recipeJson, where);
   } catch (const LoadError& e) {
-    error = e.what();
-    return false;
+    LoadPlace place = e.Place();
+    place.file = file;
+    place.field = clip;
+    throw LoadError(e.what(), place);
   }
   try {
-    RenderRecipe(r, out);
+    RenderRecipe(r, out, render);
   } catch (const RecipeError& e) {
-    error = e.what();
     out = SynthOutput{};
-    return false;
+    std::string field = clip.empty() ? e.field : e.field.empty() ? clip : clip + "." + e.field;
+    throw LoadError(where + (e.field.empty() ? "" : ", " + e.field) + ": " + e.what, LoadPlace{file, 0, 0, 0, field});
   } catch (const Json::exception& e) {
-    error = e.what();
     out = SynthOutput{};
-    return false;
+    throw LoadError(where + ": " + e.what(), LoadPlace{file, 0, 0, 0, clip});
   }
-  return true;
+}
+
+}  // namespace
+
+void SoundSynth::Render(const std::string& recipeJson, SynthOutput& out, const std::string& file, const std::string& clip) {
+  Run(recipeJson, out, file, clip, true);
+}
+
+void SoundSynth::Check(const std::string& recipeJson, const std::string& file, const std::string& clip) {
+  SynthOutput unused;
+  Run(recipeJson, unused, file, clip, false);
 }
 
 }  // namespace Platform

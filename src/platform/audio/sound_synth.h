@@ -22,8 +22,13 @@ class SoundSynth {
  public:
   static constexpr int kSampleRate = 44100;
 
-  // False, with the reason in `error`, when the recipe is malformed.
-  static bool Render(const std::string& recipeJson, SynthOutput& out, std::string& error);
+  // Throws LoadError placed at `file` and "clip.field" (field "layers[1].freq") when the
+  // recipe is malformed; `out` is then empty.
+  static void Render(const std::string& recipeJson, SynthOutput& out, const std::string& file,
+                     const std::string& clip = "");
+  // Reads and checks every value as Render does, without making the samples (cheap: a game
+  // checks all its recipes at start). Throws the same LoadError.
+  static void Check(const std::string& recipeJson, const std::string& file, const std::string& clip = "");
 };
 
 }  // namespace Platform

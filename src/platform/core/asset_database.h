@@ -13,6 +13,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/data_asset.h"
@@ -47,6 +48,15 @@ class AssetDatabase {
     if (kind == cache_.end()) return nullptr;
     auto it = kind->second.find(key);
     return it == kind->second.end() ? nullptr : static_cast<const T*>(it->second.value.get());
+  }
+  // Every cached asset of type T, by key in order (dumps list what a scene uses).
+  template <class T>
+  std::vector<std::pair<std::string, const T*>> All() const {
+    std::vector<std::pair<std::string, const T*>> out;
+    auto kind = cache_.find(std::type_index(typeid(T)));
+    if (kind == cache_.end()) return out;
+    for (const auto& [key, entry] : kind->second) out.emplace_back(key, static_cast<const T*>(entry.value.get()));
+    return out;
   }
   // Keeps `value`, read from `files` (paths; none for a generated asset), and returns it.
   template <class T>

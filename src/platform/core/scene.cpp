@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/core/load_error.h"
@@ -43,7 +44,8 @@ void Scene::TearDown() {
 
 Entity* Scene::CreateEntity(std::string name, Entity* parent, int id) {
   if (id <= 0) id = nextId_;
-  nextId_ = std::max(nextId_, id + 1);
+  // id + 1 must not overflow (files keep their ids far below, but code may name any id).
+  if (id >= nextId_ && id < std::numeric_limits<int>::max()) nextId_ = id + 1;
   entities_.push_back(std::make_unique<Entity>(this, id, std::move(name)));
   Entity* e = entities_.back().get();
   if (parent) e->SetParent(parent, false);

@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -30,11 +31,16 @@ std::map<AssetKind, std::function<bool(World&, const std::string&)>>& Checkers()
   return c;
 }
 
-using SettingsCheck = std::function<bool(const std::string&, std::string&)>;
-std::map<std::string, SettingsCheck>& SettingsCheckers() {
-  // The sections the engine reads; the module that reads one adds its check.
-  static std::map<std::string, SettingsCheck> c = {{"navigation", nullptr}, {"render", nullptr}};
-  return c;
+using SettingsRead = std::function<std::string(const std::string&, const std::string&)>;
+std::map<std::string, SettingsRead>& SettingsReaders() {
+  // The sections the engine reads; the module that reads one adds its reader.
+  static std::map<std::string, SettingsRead> r = {{"navigation", nullptr}, {"render", nullptr}};
+  return r;
+}
+
+std::map<std::string, std::function<std::string(const World&)>>& DumpSections() {
+  static std::map<std::string, std::function<std::string(const World&)>> d;
+  return d;
 }
 
 void ValidateTemplate(World& world, const std::string& name);
@@ -94,8 +100,10 @@ struct PendingCheck {
 
 // Shared by a scene, a template clone or a data asset being read.
 struct ReadContext {
-  explicit ReadContext(World& w, Scene* s = nullptr) : world(w), scene(s) {}
-  World& world;
+  explicit ReadContext(World* w, Scene* s = nullptr) : world(w), scene(s) {}
+  // Null for plain structs read on their own (settings sections, materials): what needs a
+  // world (layer names, templates, references) is refused there.
+  World* world;
   Scene* scene = nullptr;
   // File ids to entities (templates map their local ids to fresh scene ids).
   std::unordered_map<int, Entity*> ids;
@@ -105,6 +113,9 @@ struct ReadContext {
 
 constexpr int64_t kIntMin = std::numeric_limits<int>::min();
 constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+// Ids in files stop well short of the int range: entities made while playing take the ids
+// after the largest one.
+constexpr int64_t kMaxFileId = 1000000000;
 
 // Asset names are plain names inside their folder, never paths out of it.
 bool PlainName(const std::string& n) {
@@ -188,7 +199,7 @@ class JsonReader final : public FieldVisitor {
         v.bits = 0;
         for (auto& n : *j) {
           if (!n.is_string()) WrongType(name, "a list of layer names", *j);
-          int l = ctx_.world.Layers().NameToLayer(n.get<std::string>());
+          int l = W(name).Layers().NameToLayer(n.get<std::string>());
           if (l < 0) Fail(Path(name), "unknown layer \"" + n.get<std::string>() + "\"");
           v.bits |= 1u << l;
         }
@@ -206,9 +217,9 @@ class JsonReader final : public FieldVisitor {
       if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string())
         WrongType(name, "{\"template\": NAME}", *j);
       v.name = (*j)["template"].get<std::string>();
-      std::ifstream probe(ctx_.world.Assets().TemplatePath(v.name));
+      std::ifstream probe(W(name).Assets().TemplatePath(v.name));
       if (!probe) Fail(Path(name), "template \"" + v.name + "\" does not exist");
-      ValidateTemplate(ctx_.world, v.name);
+      ValidateTemplate(*ctx_.world, v.name);
     }
   }
   void VisitAssetName(const char* name, std::string& v, AssetKind kind) override {
@@ -221,7 +232,7 @@ class JsonReader final : public FieldVisitor {
       v = j->get<std::string>();
       if (!PlainAssetName(v, kind)) Fail(Path(name), std::string("a ") + AssetKindName(kind) + " name cannot be a path: \"" + v + "\"");
       auto it = Checkers().find(kind);
-      if (!v.empty() && it != Checkers().end() && !it->second(ctx_.world, v))
+      if (ctx_.world && !v.empty() && it != Checkers().end() && !it->second(*ctx_.world, v))
         Fail(Path(name), std::string("no ") + AssetKindName(kind) + " named \"" + v + "\"");
     }
   }
@@ -235,13 +246,14 @@ class JsonReader final : public FieldVisitor {
         if (!j->is_object() || !j->contains("asset") || !(*j)["asset"].is_string())
           WrongType(name, "{\"asset\": NAME}", *j);
         std::string assetName = (*j)["asset"].get<std::string>();
-        DataAsset& asset = ctx_.world.Assets().LoadDataAsset(ctx_.world, assetName);
+        DataAsset& asset = W(name).Assets().LoadDataAsset(*ctx_.world, assetName);
         if (!slot.set(slot.ref, &asset))
           Fail(Path(name), "asset \"" + assetName + "\" is a " + asset.TypeName() + ", not the type this field takes");
         return;
       }
       if (!j->is_object() || !j->contains("entity") || !(*j)["entity"].is_number_integer())
         WrongType(name, "{\"entity\": ID}", *j);
+      W(name);
       int64_t id = 0;
       if (!JsonText::ToInt((*j)["entity"], 1, kIntMax, id))
         Fail(Path(name), "an entity id is " + JsonText::RangeText(1, kIntMax));
@@ -290,7 +302,21 @@ class JsonReader final : public FieldVisitor {
     for (auto& n : j)
       if (!n.is_number()) Fail(where, "expected numbers");
     if (j.size() == 3) return Quat::Euler(Float(j[0], where), Float(j[1], where), Float(j[2], where));
-    return Quat{Float(j[0], where), Float(j[1], where), Float(j[2], where), Float(j[3], where)}.Normalized();
+    // Squares of very large or very small components overflow or vanish in a float (the
+    // quotients would all be 0, or the identity would stand in): those are scaled in double.
+    // No length at all is no rotation, a fault rather than the identity.
+    float f[4];
+    double len = 0, biggest = 0;
+    for (int i = 0; i < 4; ++i) {
+      f[i] = Float(j[i], where);
+      len += static_cast<double>(f[i]) * f[i];
+      biggest = std::max(biggest, std::fabs(static_cast<double>(f[i])));
+    }
+    if (biggest == 0) Fail(where, "a quaternion of length 0 is no rotation");
+    if (biggest >= 1e-15 && biggest <= 1e15) return Quat{f[0], f[1], f[2], f[3]}.Normalized();
+    len = std::sqrt(len);
+    return Quat{static_cast<float>(f[0] / len), static_cast<float>(f[1] / len), static_cast<float>(f[2] / len),
+                static_cast<float>(f[3] / len)};
   }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
@@ -323,6 +349,11 @@ class JsonReader final : public FieldVisitor {
     auto it = f.json->find(name);
     if (it == f.json->end()) return nullptr;  // Not in the file: the default stands.
     return &*it;
+  }
+
+  World& W(const char* name) const {
+    if (!ctx_.world) Fail(Path(name), "cannot be read outside a scene");
+    return *ctx_.world;
   }
 
   [[noreturn]] void WrongType(const char* name, const std::string& expected, const Json& got) const {
@@ -462,8 +493,8 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     if (!ej.is_object()) throw LoadError(at + ": an entity must be an object");
     auto idIt = ej.find("id");
     int64_t id64 = 0;
-    if (idIt == ej.end() || !idIt->is_number_integer() || !JsonText::ToInt(*idIt, 1, kIntMax, id64))
-      throw LoadError(at + ": every entity needs an \"id\", " + JsonText::RangeText(1, kIntMax));
+    if (idIt == ej.end() || !idIt->is_number_integer() || !JsonText::ToInt(*idIt, 1, kMaxFileId, id64))
+      throw LoadError(at + ": every entity needs an \"id\", " + JsonText::RangeText(1, kMaxFileId));
     int id = static_cast<int>(id64);
     if (!seenIds.insert(id).second) throw LoadError(at + ": entity id " + std::to_string(id) + " is used twice");
     auto nameIt = ej.find("name");
@@ -483,7 +514,7 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
     if (auto it = ej.find("layer"); it != ej.end()) {
       int layer = -1;
       int64_t n = -1;
-      if (it->is_string()) layer = ctx.world.Layers().NameToLayer(it->get<std::string>());
+      if (it->is_string()) layer = ctx.world->Layers().NameToLayer(it->get<std::string>());
       else if (JsonText::ToInt(*it, 0, 31, n)) layer = static_cast<int>(n);
       if (layer < 0 || layer > 31) throw place.Error("layer", "unknown layer " + it->dump());
       e->SetLayer(layer);
@@ -551,7 +582,7 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
       if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
         throw LoadError(at + ": a component needs a \"type\"");
       std::string type = cj["type"].get<std::string>();
-      const TypeInfo* info = ctx.world.Types().Find(type);
+      const TypeInfo* info = ctx.world->Types().Find(type);
       if (!info || info->isAsset) throw LoadError(at + ": unknown component type \"" + type + "\"");
       for (auto& [key, v] : cj.items())
         if (key != "type" && key != "fields" && key != "enabled")
@@ -576,7 +607,9 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
         // A component that checks its own values knows the field, not the file and entity.
         std::string m = e.what();
         if (m.rfind(label, 0) == 0) throw;
-        throw LoadError(place.Describe("") + ", " + m);
+        // A fault in another file it reads (a material) keeps that file's place.
+        LoadPlace where = e.Place().file.empty() ? LoadPlace{label, 0, 0, place.entityId, type} : e.Place();
+        throw LoadError(place.Describe("") + ", " + m, where);
       }
       reader.Finish();
     }
@@ -585,7 +618,7 @@ std::vector<BuiltEntity> BuildEntities(ReadContext& ctx, const Json& list, const
 }
 
 void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std::string& label) {
-  ReadContext ctx(world);
+  ReadContext ctx(&world);
   static const Json kEmpty = Json::object();
   const Json* fields = &kEmpty;
   if (auto f = doc.find("fields"); f != doc.end()) {
@@ -601,11 +634,11 @@ void ReadAssetFields(World& world, DataAsset& asset, const Json& doc, const std:
 
 void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::string& label) {
   // Layer names come from the project file: a broken one is named, not the scene.
-  if (!world.ProjectError().empty()) throw LoadError(world.ProjectError());
+  if (const LoadError* project = world.ProjectError()) throw *project;
   if (!doc.is_object()) throw LoadError(label + ": a scene file must be a JSON object");
   for (auto& [key, v] : doc.items())
     if (key != "scene" && key != "entities" && key != "settings" && key != "assets" && key != "sequences" &&
-        key != "tweens" && key != "listing")
+        key != "tweens" && key != "listing" && !DumpSections().count(key))
       throw LoadError(label + ": unknown top-level key \"" + key + "\"");
   // Data assets as they stood in a dump. They are shared with the running scene: checked on a
   // copy first, and written only once the whole file has been read.
@@ -630,17 +663,17 @@ void LoadSceneJson(World& world, Scene& scene, const Json& doc, const std::strin
   if (auto s = doc.find("settings"); s != doc.end()) {
     if (!s->is_object()) throw LoadError(label + ": \"settings\" must be an object");
     for (auto& [section, v] : s->items()) {
-      auto check = SettingsCheckers().find(section);
-      if (check == SettingsCheckers().end())
-        throw LoadError(label + ", settings." + section + ": unknown settings section (navigation, render)");
+      auto read = SettingsReaders().find(section);
+      if (read == SettingsReaders().end())
+        throw LoadError(label + ", settings." + section + ": unknown settings section (navigation, render)",
+                        LoadPlace{label, 0, 0, 0, "settings." + section});
+      // Read here even where nothing uses it (headless runs skip the renderer); the scene keeps
+      // the values as read, so a dump shows what is in effect.
       std::string text = v.dump();
-      std::string error;
-      // Checked here even where nothing reads it (headless runs skip the renderer).
-      if (check->second && !check->second(text, error)) throw LoadError(label + ", settings." + section + ": " + error);
-      scene.SetSettingsSection(section, text);
+      scene.SetSettingsSection(section, read->second ? read->second(text, label) : text);
     }
   }
-  ReadContext ctx(world, &scene);
+  ReadContext ctx(&world, &scene);
   auto ents = doc.find("entities");
   // An object without entities is a wrong file, not an empty level.
   if (ents == doc.end()) throw LoadError(label + ": a scene needs \"entities\" (a list, empty for an empty scene)");
@@ -655,8 +688,24 @@ void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::s
   Checkers()[kind] = std::move(exists);
 }
 
-void SetSettingsChecker(const std::string& section, std::function<bool(const std::string&, std::string&)> check) {
-  SettingsCheckers()[section] = std::move(check);
+void SetSettingsReader(const std::string& section, std::function<std::string(const std::string&, const std::string&)> read) {
+  SettingsReaders()[section] = std::move(read);
+}
+
+void SetDumpSection(const std::string& key, std::function<std::string(const World&)> write) {
+  DumpSections()[key] = std::move(write);
+}
+
+void ReadFields(const std::string& text, const std::string& file, const std::string& owner,
+                const std::function<void(FieldVisitor&)>& fields) {
+  Json doc = Parse(text, file);
+  Place place{file, 0, "", owner};
+  if (!doc.is_object()) throw place.Error("", "expected an object");
+  ReadContext ctx(nullptr);
+  JsonReader reader(ctx, doc, place);
+  fields(reader);
+  reader.Finish();
+  ResolveRefs(ctx);
 }
 
 void LineColumn(const std::string& text, size_t offset, int& line, int& column) {
@@ -692,7 +741,7 @@ Entity* BuildTemplate(World& world, Scene& scene, const std::string& name, Entit
   if (!doc.is_object() || !doc.contains("entities")) throw LoadError(path + ": a template needs \"entities\"");
   for (auto& [key, v] : doc.items())
     if (key != "entities" && key != "template") throw LoadError(path + ": unknown top-level key \"" + key + "\"");
-  ReadContext ctx(world, &scene);
+  ReadContext ctx(&world, &scene);
   auto built = BuildEntities(ctx, doc["entities"], path, true);
   ResolveRefs(ctx);
   Entity* root = nullptr;
@@ -728,7 +777,7 @@ Json FloatJson(float v) {
 
 class JsonWriter final : public FieldVisitor {
  public:
-  JsonWriter(const World& world, Json& out) : world_(world) { stack_.push_back(&out); }
+  JsonWriter(const World* world, Json& out) : world_(world) { stack_.push_back(&out); }
 
   void Visit(const char* name, bool& v) override { Put(name, v); }
   void Visit(const char* name, int& v) override { Put(name, v); }
@@ -748,7 +797,8 @@ class JsonWriter final : public FieldVisitor {
     Json names = Json::array();
     for (int i = 0; i < 32; ++i) {
       if (!v.Contains(i)) continue;
-      const std::string& n = world_.Layers().LayerToName(i);
+      static const std::string kNone;
+      const std::string& n = world_ ? world_->Layers().LayerToName(i) : kNone;
       if (n.empty()) {
         Put(name, static_cast<int64_t>(v.bits));
         return;
@@ -803,7 +853,7 @@ class JsonWriter final : public FieldVisitor {
 
  private:
   void Put(const char* name, Json v) { (*stack_.back())[name] = std::move(v); }
-  const World& world_;
+  const World* world_;  // null: masks are written as numbers
   std::vector<Json*> stack_;
 };
 
@@ -814,6 +864,13 @@ Json PoseJson(Vec3 p, Quat r, Vec3 s) {
 }
 
 }  // namespace
+
+std::string WriteFields(const std::function<void(FieldVisitor&)>& fields) {
+  Json out = Json::object();
+  JsonWriter w(nullptr, out);
+  fields(w);
+  return out.dump();
+}
 
 std::string WriteScene(const World& world, const Scene& scene) {
   Json doc = Json::object();
@@ -826,11 +883,15 @@ std::string WriteScene(const World& world, const Scene& scene) {
   Json assets = Json::object();
   for (auto& [name, asset] : world.Assets().Loaded()) {
     Json fields = Json::object();
-    JsonWriter w(world, fields);
+    JsonWriter w(&world, fields);
     asset->Fields(w);
     assets[name] = Json{{"type", asset->TypeName()}, {"fields", fields}};
   }
   if (!assets.empty()) doc["assets"] = assets;
+  for (auto& [key, write] : DumpSections()) {
+    Json section = Json::parse(write(world), nullptr, false);
+    if (!section.is_discarded() && !section.empty()) doc[key] = section;
+  }
   Json ents = Json::array();
   // Parents before children, in hierarchy order, so a reload rebuilds the same child order.
   std::vector<Entity*> order;
@@ -868,7 +929,7 @@ std::string WriteScene(const World& world, const Scene& scene) {
       cj["type"] = c->TypeName();
       if (!c->Enabled()) cj["enabled"] = false;
       Json fields = Json::object();
-      JsonWriter w(world, fields);
+      JsonWriter w(&world, fields);
       c->Fields(w);
       cj["fields"] = fields;
       comps.push_back(cj);

@@ -38,9 +38,24 @@ std::string WriteScene(const World& world, const Scene& scene);
 // exist, so a misspelt name fails at load with its place. The checker gets the loading world.
 void SetAssetNameChecker(AssetKind kind, std::function<bool(World&, const std::string&)> exists);
 
-// A scene's "settings" section `section` is checked at load by `check(json, error)` (false
-// refuses the scene with `error`). Sections with no such name are refused.
-void SetSettingsChecker(const std::string& section, std::function<bool(const std::string& json, std::string& error)> check);
+// A scene's "settings" section `section` is read at load by `read(json, file)`, which throws
+// LoadError on a bad value and returns the section as read (every field, in the format it
+// reads): the scene keeps that, and dumps show it. Sections with no reader are refused.
+void SetSettingsReader(const std::string& section,
+                       std::function<std::string(const std::string& json, const std::string& file)> read);
+
+// A dump's extra top-level section `key` (what a module has loaded, e.g. materials): `write`
+// returns a JSON object's text, left out when empty. Informational: a load accepts the key and
+// ignores it.
+void SetDumpSection(const std::string& key, std::function<std::string(const World&)> write);
+
+// A plain struct's Fields() from a JSON object's text (settings sections, materials), read as
+// a component's are: unknown keys, wrong types and out-of-range numbers throw LoadError placed
+// at `file` and "owner.field". Layer names, templates and references need a scene: refused.
+void ReadFields(const std::string& text, const std::string& file, const std::string& owner,
+                const std::function<void(FieldVisitor&)>& fields);
+// The same fields as a JSON object's text, in the format ReadFields reads.
+std::string WriteFields(const std::function<void(FieldVisitor&)>& fields);
 
 // Line and column (1-based) of a byte offset in `text`.
 void LineColumn(const std::string& text, size_t offset, int& line, int& column);

@@ -47,23 +47,26 @@ void World::LoadAssetsProject() {
   // kept here, and each scene load refuses with it.
   auto text = JsonText::ReadFile(path);
   if (!text) {
-    projectError_ = path + ": cannot be read";
+    projectError_ = LoadError(path + ": cannot be read", LoadPlace{path, 0, 0, 0, ""});
     return;
   }
   try {
     nlohmann::json doc = JsonText::Parse(*text, path);
-    if (!doc.is_object()) throw LoadError(path + ": expected an object {\"layers\": [...]}");
+    auto fail = [&](const std::string& field, const std::string& what) {
+      throw LoadError(path + (field.empty() ? "" : ", " + field) + ": " + what, LoadPlace{path, 0, 0, 0, field});
+    };
+    if (!doc.is_object()) fail("", "expected an object {\"layers\": [...]}");
     for (auto& [key, v] : doc.items())
-      if (key != "layers") throw LoadError(path + ": unknown key \"" + key + "\"");
+      if (key != "layers") throw LoadError(path + ": unknown key \"" + key + "\"", LoadPlace{path, 0, 0, 0, key});
     if (auto it = doc.find("layers"); it != doc.end()) {
-      if (!it->is_array() || it->size() > 32) throw LoadError(path + ", layers: expected a list of at most 32 names");
+      if (!it->is_array() || it->size() > 32) fail("layers", "expected a list of at most 32 names");
       for (size_t i = 0; i < it->size(); ++i)
-        if (!(*it)[i].is_string()) throw LoadError(path + ", layers[" + std::to_string(i) + "]: expected a name");
+        if (!(*it)[i].is_string()) fail("layers[" + std::to_string(i) + "]", "expected a name");
       for (size_t i = 0; i < it->size(); ++i) layers_.SetName(static_cast<int>(i), (*it)[i].get<std::string>());
     }
   } catch (const LoadError& e) {
-    projectError_ = e.what();
-    Log::Error(projectError_);
+    projectError_ = e;
+    Log::Error(e.what());
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -25,6 +26,7 @@
 #include "platform/core/asset_database.h"
 #include "platform/core/device.h"
 #include "platform/core/layer_table.h"
+#include "platform/core/load_error.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/sequence_scheduler.h"
@@ -80,7 +82,8 @@ class World {
   const std::string& PendingSceneLoad() const { return pendingScene_; }
   const std::string& LastError() const { return lastError_; }
   // What is wrong with assets/project.json; empty when it is fine or absent.
-  const std::string& ProjectError() const { return projectError_; }
+  // Null when it is fine or absent; placed in project.json, never in a scene.
+  const LoadError* ProjectError() const { return projectError_ ? &*projectError_ : nullptr; }
 
   // One frame with `unscaledDelta` seconds of real time.
   void Step(float unscaledDelta);
@@ -127,7 +130,7 @@ class World {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::string lastError_;
-  std::string projectError_;
+  std::optional<LoadError> projectError_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
 };

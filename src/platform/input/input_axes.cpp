@@ -30,147 +30,100 @@ const char* DefaultAxesJson() {
 })";
 }
 
-InputAxes::InputAxes() {
-  std::string error;
-  Load(DefaultAxesJson(), "built-in axes", error);
-}
+InputAxes::InputAxes() { Load(DefaultAxesJson(), "built-in axes"); }
 
 namespace {
 
-bool ReadKey(const Json& a, const char* field, Key& out, std::string& error, const std::string& where) {
+// "label, axes[2].gravity: what", placed at the file and the field.
+[[noreturn]] void Fail(const std::string& label, const std::string& field, const std::string& what) {
+  throw LoadError(label + (field.empty() ? "" : ", " + field) + ": " + what, LoadPlace{label, 0, 0, 0, field});
+}
+
+void ReadKey(const Json& a, const char* field, Key& out, const std::string& label, const std::string& where) {
   auto it = a.find(field);
-  if (it == a.end()) return true;
-  if (!it->is_string()) {
-    error = where + "." + field + ": expected a key name";
-    return false;
-  }
+  if (it == a.end()) return;
+  if (!it->is_string()) Fail(label, where + "." + field, "expected a key name");
   out = KeyFromName(it->get<std::string>());
-  if (out == Key::None) {
-    error = where + "." + field + ": unknown key \"" + it->get<std::string>() + "\"";
-    return false;
-  }
-  return true;
+  if (out == Key::None) Fail(label, where + "." + field, "unknown key \"" + it->get<std::string>() + "\"");
 }
 
-bool ReadNumber(const Json& a, const char* field, float& out, std::string& error, const std::string& where) {
+void ReadNumber(const Json& a, const char* field, float& out, const std::string& label, const std::string& where) {
   auto it = a.find(field);
-  if (it == a.end()) return true;
-  if (!JsonText::ToFloat(*it, out)) {
-    error = where + "." + field + ": expected a number within float range";
-    return false;
-  }
-  return true;
+  if (it == a.end()) return;
+  if (!JsonText::ToFloat(*it, out)) Fail(label, where + "." + field, "expected a number within float range");
 }
 
-bool ReadBool(const Json& a, const char* field, bool& out, std::string& error, const std::string& where) {
+void ReadBool(const Json& a, const char* field, bool& out, const std::string& label, const std::string& where) {
   auto it = a.find(field);
-  if (it == a.end()) return true;
-  if (!it->is_boolean()) {
-    error = where + "." + field + ": expected true or false";
-    return false;
-  }
+  if (it == a.end()) return;
+  if (!it->is_boolean()) Fail(label, where + "." + field, "expected true or false");
   out = it->get<bool>();
-  return true;
 }
 
 }  // namespace
 
-bool InputAxes::Load(const std::string& text, const std::string& label, std::string& error) {
-  Json doc;
-  try {
-    doc = JsonText::Parse(text, label);
-  } catch (const LoadError& e) {
-    error = e.what();
-    return false;
-  }
-  if (!doc.is_object()) {
-    error = label + ": not a JSON object";
-    return false;
-  }
+void InputAxes::Load(const std::string& text, const std::string& label) {
+  Json doc = JsonText::Parse(text, label);
+  if (!doc.is_object()) Fail(label, "", "not a JSON object");
   static const char* kTop[] = {"axes", "controllerButtons"};
   for (auto& [key, v] : doc.items()) {
     bool known = false;
     for (const char* k : kTop) known = known || key == k;
-    if (!known) {
-      error = label + ": unknown key \"" + key + "\"";
-      return false;
-    }
+    if (!known) Fail(label, key, "unknown key");
   }
   auto axes = doc.find("axes");
-  if (axes == doc.end() || !axes->is_array()) {
-    error = label + ": \"axes\" must be a list";
-    return false;
-  }
+  if (axes == doc.end() || !axes->is_array()) Fail(label, "axes", "must be a list");
   std::vector<AxisDefinition> defs;
   for (size_t i = 0; i < axes->size(); ++i) {
     const Json& a = (*axes)[i];
-    std::string where = label + ", axes[" + std::to_string(i) + "]";
-    if (!a.is_object()) {
-      error = where + ": expected an object";
-      return false;
-    }
+    std::string where = "axes[" + std::to_string(i) + "]";
+    if (!a.is_object()) Fail(label, where, "expected an object");
     static const char* kFields[] = {"name", "positive", "negative", "altPositive", "altNegative", "gravity",
                                     "sensitivity", "snap", "deadZone", "invert", "perSecond", "mouseAxis",
                                     "controllerAxis"};
     for (auto& [key, v] : a.items()) {
       bool known = false;
       for (const char* k : kFields) known = known || key == k;
-      if (!known) {
-        error = where + ": unknown field \"" + key + "\"";
-        return false;
-      }
+      if (!known) Fail(label, where + "." + key, "unknown field");
     }
     AxisDefinition d;
-    if (!a.contains("name") || !a["name"].is_string() || a["name"].get<std::string>().empty()) {
-      error = where + ".name: every axis needs a name";
-      return false;
-    }
+    if (!a.contains("name") || !a["name"].is_string() || a["name"].get<std::string>().empty())
+      Fail(label, where + ".name", "every axis needs a name");
     d.name = a["name"].get<std::string>();
     if (a.contains("mouseAxis")) {
       d.source = AxisDefinition::Source::Mouse;
       std::string m = a["mouseAxis"].is_string() ? a["mouseAxis"].get<std::string>() : "";
-      if (m != "X" && m != "Y") {
-        error = where + ".mouseAxis: expected \"X\" or \"Y\"";
-        return false;
-      }
+      if (m != "X" && m != "Y") Fail(label, where + ".mouseAxis", "expected \"X\" or \"Y\"");
       d.mouseAxis = m == "X" ? 0 : 1;
       d.sensitivity = 0.1f;
       d.deadZone = 0;
     } else if (a.contains("controllerAxis")) {
       d.source = AxisDefinition::Source::Controller;
       int axis = a["controllerAxis"].is_string() ? PadAxisFromName(a["controllerAxis"].get<std::string>()) : -1;
-      if (axis < 0) {
-        error = where + ".controllerAxis: expected LeftX, LeftY, RightX, RightY, LeftTrigger or RightTrigger";
-        return false;
-      }
+      if (axis < 0)
+        Fail(label, where + ".controllerAxis", "expected LeftX, LeftY, RightX, RightY, LeftTrigger or RightTrigger");
       d.controllerAxis = axis;
       d.sensitivity = 1;
       d.deadZone = 0.19f;
     }
-    if (!ReadKey(a, "positive", d.positive, error, where) || !ReadKey(a, "negative", d.negative, error, where) ||
-        !ReadKey(a, "altPositive", d.altPositive, error, where) ||
-        !ReadKey(a, "altNegative", d.altNegative, error, where) ||
-        !ReadNumber(a, "gravity", d.gravity, error, where) ||
-        !ReadNumber(a, "sensitivity", d.sensitivity, error, where) ||
-        !ReadNumber(a, "deadZone", d.deadZone, error, where) || !ReadBool(a, "snap", d.snap, error, where) ||
-        !ReadBool(a, "invert", d.invert, error, where) || !ReadBool(a, "perSecond", d.perSecond, error, where))
-      return false;
-    if (d.source == AxisDefinition::Source::Keys && d.positive == Key::None && d.negative == Key::None) {
-      error = where + ": a key axis needs a positive or negative key (or give mouseAxis or controllerAxis)";
-      return false;
-    }
-    if (d.deadZone < 0 || d.deadZone >= 1) {
-      error = where + ".deadZone: must be in [0, 1)";
-      return false;
-    }
+    ReadKey(a, "positive", d.positive, label, where);
+    ReadKey(a, "negative", d.negative, label, where);
+    ReadKey(a, "altPositive", d.altPositive, label, where);
+    ReadKey(a, "altNegative", d.altNegative, label, where);
+    ReadNumber(a, "gravity", d.gravity, label, where);
+    ReadNumber(a, "sensitivity", d.sensitivity, label, where);
+    ReadNumber(a, "deadZone", d.deadZone, label, where);
+    ReadBool(a, "snap", d.snap, label, where);
+    ReadBool(a, "invert", d.invert, label, where);
+    ReadBool(a, "perSecond", d.perSecond, label, where);
+    if (d.source == AxisDefinition::Source::Keys && d.positive == Key::None && d.negative == Key::None)
+      Fail(label, where, "a key axis needs a positive or negative key (or give mouseAxis or controllerAxis)");
+    if (d.deadZone < 0 || d.deadZone >= 1) Fail(label, where + ".deadZone", "must be in [0, 1)");
     defs.push_back(std::move(d));
   }
   std::vector<std::pair<std::string, Key>> buttons;
   if (auto b = doc.find("controllerButtons"); b != doc.end()) {
-    if (!b->is_object()) {
-      error = label + ".controllerButtons: expected an object of button: key";
-      return false;
-    }
+    if (!b->is_object()) Fail(label, "controllerButtons", "expected an object of button: key");
     static const char* kButtons[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick",
                                      "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft",
                                      "DPadRight", "LeftTrigger", "RightTrigger"};
@@ -178,10 +131,8 @@ bool InputAxes::Load(const std::string& text, const std::string& label, std::str
       bool known = false;
       for (const char* k : kButtons) known = known || button == k;
       Key k = key.is_string() ? KeyFromName(key.get<std::string>()) : Key::None;
-      if (!known || k == Key::None) {
-        error = label + ".controllerButtons." + button + (known ? ": unknown key" : ": unknown controller button");
-        return false;
-      }
+      if (!known || k == Key::None)
+        Fail(label, "controllerButtons." + button, known ? "unknown key" : "unknown controller button");
       buttons.emplace_back(button, k);
     }
   }
@@ -189,16 +140,12 @@ bool InputAxes::Load(const std::string& text, const std::string& label, std::str
   buttons_ = std::move(buttons);
   values_.assign(defs_.size(), 0.0f);
   raws_.assign(defs_.size(), 0.0f);
-  return true;
 }
 
-bool InputAxes::LoadFile(const std::string& path, std::string& error) {
+void InputAxes::LoadFile(const std::string& path) {
   auto text = JsonText::ReadFile(path);
-  if (!text) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return Load(*text, path, error);
+  if (!text) throw LoadError(path + ": cannot be read", LoadPlace{path, 0, 0, 0, ""});
+  Load(*text, path);
 }
 
 void InputAxes::ResetValues() {

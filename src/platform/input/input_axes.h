@@ -36,9 +36,10 @@ class InputAxes {
  public:
   InputAxes();  // the built-in set, for a missing file (the shipped file starts from it)
 
-  // Replaces the set from the file's JSON text. False with `error` set; the set is then unchanged.
-  bool Load(const std::string& text, const std::string& label, std::string& error);
-  bool LoadFile(const std::string& path, std::string& error);
+  // Replaces the set from the file's JSON text. Throws LoadError placed at `label` and the
+  // field ("axes[2].gravity"); the set is then unchanged.
+  void Load(const std::string& text, const std::string& label);
+  void LoadFile(const std::string& path);
 
   // Advances every axis by one frame of `dt` real seconds.
   void Update(const InputState& state, float dt);

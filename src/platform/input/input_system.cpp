@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -98,12 +99,13 @@ struct InputSystem::Device {
 
 InputSystem::InputSystem(World& world) : System(world), device_(std::make_unique<Device>()) {
   std::string path = world.Assets().PathOf("input/axes.json");
-  std::string error;
   if (FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
-    if (!axes_.LoadFile(path, error)) {
-      axesError_ = error;
-      Log::Error(error + "; using the built-in axes");
+    try {
+      axes_.LoadFile(path);
+    } catch (const LoadError& e) {
+      axesError_ = e.what();
+      Log::Error(axesError_ + "; using the built-in axes");
     }
   }
 }
@@ -114,7 +116,13 @@ InputSystem::~InputSystem() {
 }
 
 bool InputSystem::LoadAxes(const std::string& text, const std::string& label, std::string& error) {
-  return axes_.Load(text, label, error);
+  try {
+    axes_.Load(text, label);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 bool InputSystem::SetReplayText(const std::string& text, const std::string& label, std::string& error) {

@@ -1,6 +1,7 @@
 #include "platform/navigation/nav_bake_settings.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/core/math.h"
+#include "platform/core/scene_file.h"
 
 namespace Platform {
 
@@ -31,42 +32,28 @@ const Key kKeys[] = {
 
 }  // namespace
 
-bool NavBakeSettings::Parse(const std::string& json, NavBakeSettings& out, std::string& error) {
-  if (json.empty()) return true;
-  auto doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = "navigation settings: not a JSON object";
-    return false;
+void NavBakeSettings::Fields(FieldVisitor& v) {
+  for (const Key& k : kKeys) {
+    float& f = this->*k.field;
+    v(k.name, f);
+    if (!((f > k.min || (k.allowZero && f == k.min)) && f <= k.max))
+      v.Refuse(k.name, std::string("expected a number ") + (k.allowZero ? "from 0" : "above 0") + " to " +
+                           FormatShortest(k.max) + ", found " + FormatShortest(f));
   }
-  NavBakeSettings parsed = out;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const Key* key = nullptr;
-    for (const Key& k : kKeys)
-      if (it.key() == k.name) key = &k;
-    if (!key) {
-      error = "navigation settings: unknown key \"" + it.key() + "\"";
-      return false;
-    }
-    if (!it->is_number()) {
-      error = "navigation settings: \"" + it.key() + "\" must be a number";
-      return false;
-    }
-    // Compared as a double: a huge value must not be narrowed to float first.
-    double d = it->get<double>();
-    bool inRange = (d > key->min || (key->allowZero && d == key->min)) && d <= key->max;
-    if (!inRange) {
-      error = "navigation settings: \"" + it.key() + "\" is out of range";
-      return false;
-    }
-    // Very short edges split every contour into thousands of vertices and bake for seconds.
-    if (key->field == &NavBakeSettings::edgeMaxLength && d != 0 && d < 2) {
-      error = "navigation settings: \"edgeMaxLength\" is 0 (no limit) or from 2 to 1000";
-      return false;
-    }
-    parsed.*(key->field) = static_cast<float>(d);
-  }
-  out = parsed;
-  return true;
+  // Very short edges split every contour into thousands of vertices and bake for seconds.
+  if (edgeMaxLength != 0 && edgeMaxLength < 2)
+    v.Refuse("edgeMaxLength", "expected 0 (no limit) or from 2 to 1000, found " + FormatShortest(edgeMaxLength));
+}
+
+NavBakeSettings NavBakeSettings::Read(const std::string& json, const std::string& file) {
+  NavBakeSettings s;
+  if (!json.empty()) SceneFile::ReadFields(json, file, "settings.navigation", [&](FieldVisitor& v) { s.Fields(v); });
+  return s;
+}
+
+std::string NavBakeSettings::Write() const {
+  NavBakeSettings copy = *this;
+  return SceneFile::WriteFields([&](FieldVisitor& v) { copy.Fields(v); });
 }
 
 }  // namespace Platform

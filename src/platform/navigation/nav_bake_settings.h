@@ -1,9 +1,11 @@
 // NavBakeSettings: how a scene's navmesh is baked (agent size, voxel size, simplification),
 // read from the scene file's "settings": {"navigation": {...}} section.
-// Depends on core only; JSON stays inside the .cpp.
+// Depends on core only.
 #pragma once
 
 #include <string>
+
+#include "platform/core/fields.h"
 
 namespace Platform {
 
@@ -21,9 +23,13 @@ struct NavBakeSettings {
   float detailSampleDistance = 6.0f;   // cells; below 0.9 turns detail sampling off
   float detailSampleMaxError = 1.0f;   // cell heights
 
-  // Parses the section's JSON text over the defaults. Unknown keys, wrong types and values
-  // out of range fail with a message naming the key; `out` keeps its values then.
-  static bool Parse(const std::string& json, NavBakeSettings& out, std::string& error);
+  // Each value is refused outside its range, with the range in the message.
+  void Fields(FieldVisitor& v);
+  // The section's JSON text over the defaults (empty text: the defaults). Throws LoadError
+  // placed at `file`, "settings.navigation.<key>".
+  static NavBakeSettings Read(const std::string& json, const std::string& file);
+  // The settings as section text, every key, in the format Read reads.
+  std::string Write() const;
 };
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/entity.h"
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -66,7 +67,13 @@ void NavigationSystem::GatherSceneGeometry(const Scene& scene, NavGeometry& out)
 
 bool NavigationSystem::SceneSettings(const Scene& scene, NavBakeSettings& out, std::string& error) {
   out = NavBakeSettings{};
-  return NavBakeSettings::Parse(scene.SettingsSection("navigation"), out, error);
+  try {
+    out = NavBakeSettings::Read(scene.SettingsSection("navigation"), "scene \"" + scene.Name() + "\"");
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 bool NavigationSystem::Install(std::unique_ptr<NavMesh> mesh) {

@@ -11,9 +11,8 @@ namespace Platform {
 void RegisterNavigationTypes(TypeRegistry& registry) {
   registry.RegisterComponent<NavAgent>("NavAgent");
   registry.RegisterComponent<NavMeshStatic>("NavMeshStatic");
-  SceneFile::SetSettingsChecker("navigation", [](const std::string& json, std::string& error) {
-    NavBakeSettings s;
-    return NavBakeSettings::Parse(json, s, error);
+  SceneFile::SetSettingsReader("navigation", [](const std::string& json, const std::string& file) {
+    return NavBakeSettings::Read(json, file).Write();
   });
 }
 

@@ -1,12 +1,13 @@
 // RenderSettings: a scene's light and air, from its file's "settings": {"render": {...}}:
 //   "ambient": [r,g,b], "skyColor": [r,g,b], "fogColor": [r,g,b],
-//   "fogStart": m, "fogEnd": m (linear fog), "fogDensity": d (exponential-squared fog, used
-//   instead of the linear one when above 0), "fog": false to switch it off.
-// Depends on core; nlohmann-json in the source only.
+//   "fogStart": m, "fogEnd": m (linear fog, the end beyond the start), "fogDensity": d
+//   (exponential-squared fog, used instead of the linear one when above 0), "fog": false to
+//   switch it off.
 #pragma once
 
 #include <string>
 
+#include "platform/core/fields.h"
 #include "platform/core/math.h"
 
 namespace Platform {
@@ -20,8 +21,13 @@ struct RenderSettings {
   float fogEnd = 40.0f;
   float fogDensity = 0.0f;
 
-  // Empty text gives the defaults. False with `error` set on bad JSON or an unknown field.
-  static bool Parse(const std::string& json, RenderSettings& out, std::string& error);
+  void Fields(FieldVisitor& v);
+
+  // The section's JSON text over the defaults (empty text: the defaults). Throws LoadError
+  // placed at `file`, "settings.render.<field>".
+  static RenderSettings Read(const std::string& json, const std::string& file);
+  // The settings as section text, every field, in the format Read reads.
+  std::string Write() const;
 };
 
 }  // namespace Platform

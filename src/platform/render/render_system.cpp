@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -82,9 +83,13 @@ Camera* RenderSystem::MainCamera() {
 
 void RenderSystem::ReloadSettings() {
   settingsLoaded_ = true;
-  std::string error;
-  if (!RenderSettings::Parse(world_.GetScene().SettingsSection("render"), settings_, error))
-    Log::Error("scene \"" + world_.GetScene().Name() + "\": " + error);
+  // A loaded scene's section was read at load; only one set up by code can still be wrong.
+  try {
+    settings_ = RenderSettings::Read(world_.GetScene().SettingsSection("render"), "scene \"" + world_.GetScene().Name() + "\"");
+  } catch (const LoadError& e) {
+    settings_ = RenderSettings{};
+    Log::Error(e.what());
+  }
 }
 
 void RenderSystem::DrawUi(const UiDrawList& list, const UiTextureSource& textures) {

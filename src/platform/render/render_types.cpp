@@ -25,15 +25,16 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.RegisterComponent<RoomCell>("RoomCell");
   registry.RegisterComponent<RoomPortal>("RoomPortal");
   SceneFile::SetAssetNameChecker(AssetKind::Texture, [](World&, const std::string& n) { return TextureLibrary::Exists(n); });
+  // A named material is read right away: a broken file stops the load, named with its place.
   SceneFile::SetAssetNameChecker(AssetKind::Material, [](World& w, const std::string& n) {
-    return MaterialLibrary::Exists(n, w.Assets().Root());
+    return MaterialLibrary::Load(w.Assets(), n) != nullptr;
   });
   SceneFile::SetAssetNameChecker(AssetKind::Mesh,
                                  [](World& w, const std::string& n) { return MeshLibrary::Exists(w.Assets(), n); });
-  SceneFile::SetSettingsChecker("render", [](const std::string& json, std::string& error) {
-    RenderSettings s;
-    return RenderSettings::Parse(json, s, error);
+  SceneFile::SetSettingsReader("render", [](const std::string& json, const std::string& file) {
+    return RenderSettings::Read(json, file).Write();
   });
+  SceneFile::SetDumpSection("materials", [](const World& w) { return MaterialLibrary::WriteLoaded(w.Assets()); });
 }
 
 }  // namespace Platform

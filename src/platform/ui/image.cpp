@@ -20,7 +20,11 @@ void Image::Fields(FieldVisitor& v) {
            {{"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
             {"radial360", FillMethod::Radial360}});
   v("fillAmount", fillAmount_);
-  fillAmount_ = Clamp01(fillAmount_);
+  // Out of [0, 1] is a mistake in the file, not something to bend quietly.
+  if (!(fillAmount_ >= 0 && fillAmount_ <= 1)) {
+    v.Refuse("fillAmount", "expected a number from 0 to 1, found " + FormatShortest(fillAmount_));
+    fillAmount_ = Clamp01(fillAmount_);
+  }
   v("fillOrigin", fillOrigin_);
   v("fillClockwise", fillClockwise_);
   v("sliced", sliced_);

@@ -20,7 +20,13 @@ void Slider::Fields(FieldVisitor& v) {
   v("fillRect", fillRect_);
   v("handleRect", handleRect_);
   onValueChanged_.Fields(v, "onValueChanged");
+  // A value the slider cannot show is a mistake in the file, not something to bend quietly.
+  const float read = value_;
   SetValueWithoutNotify(value_);
+  if (value_ != read)
+    v.Refuse("value", "expected " + std::string(wholeNumbers_ ? "a whole number" : "a number") + " from " +
+                          FormatShortest(std::fmin(minValue_, maxValue_)) + " to " +
+                          FormatShortest(std::fmax(minValue_, maxValue_)) + ", found " + FormatShortest(read));
 }
 
 void Slider::SetRange(float minValue, float maxValue) {

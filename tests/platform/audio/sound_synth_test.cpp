@@ -12,6 +12,7 @@
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/sound_export.h"
 #include "platform/audio/sound_synth.h"
+#include "platform/core/load_error.h"
 #include "platform/core/asset_database.h"
 
 using namespace Platform;
@@ -34,8 +35,11 @@ double RmsDb(const std::vector<float>& x, size_t from, size_t count) {
 
 SynthOutput MustRender(const std::string& recipe) {
   SynthOutput out;
-  std::string error;
-  EXPECT_TRUE(SoundSynth::Render(recipe, out, error)) << error;
+  try {
+    SoundSynth::Render(recipe, out, "test.json");
+  } catch (const LoadError& e) {
+    ADD_FAILURE() << e.what();
+  }
   return out;
 }
 
@@ -232,9 +236,30 @@ TEST(SoundSynth, BadRecipesFailWithTheReason) {
   for (const Case& c : cases) {
     SynthOutput out;
     std::string error;
-    EXPECT_FALSE(SoundSynth::Render(c.recipe, out, error)) << c.recipe;
+    try {
+      SoundSynth::Render(c.recipe, out, "sounds/x.json", "x");
+      ADD_FAILURE() << c.recipe << " rendered";
+    } catch (const LoadError& e) {
+      error = e.what();
+      EXPECT_EQ(e.Place().file, "sounds/x.json");
+    }
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.recipe << " -> " << error;
     EXPECT_TRUE(out.samples.empty());
+  }
+  // The field is placed in its clip and layer.
+  const std::pair<const char*, const char*> places[] = {
+      {R"({"length": 1, "layers": [{"source": "sine", "freq": 9}, {"source": "kazoo"}]})", "x.layers[1]"},
+      {R"({"length": 1, "layers": [{"source": "noise", "seed": 1e300}]})", "x.layers[0].seed"},
+      {R"({"length": 0, "layers": [{"source": "noise"}]})", "x.length"},
+  };
+  for (const auto& [recipe, field] : places) {
+    SynthOutput out;
+    try {
+      SoundSynth::Render(recipe, out, "sounds/x.json", "x");
+      ADD_FAILURE() << recipe << " rendered";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.Place().field, field) << e.what();
+    }
   }
 }
 
@@ -246,13 +271,18 @@ TEST(AudioClipLibrary, FamiliesShareATemplateAndBadFilesAreReported) {
   assets.Write("broken.json", R"({"length": )");
   assets.Write("zz_again.json", R"({"clips": {"low": {"length": 0.1, "layers": [{"source": "noise"}]}}})");
   assets.Write("notes.txt", "not a recipe");
+  assets.Write("quiet.json", R"({"length": 0.1, "layers": [{"source": "noise", "repeat": {"interval": 0}}]})");
   AudioClipLibrary lib((assets.root / "sounds").string());
 
   EXPECT_EQ(lib.Names(), (std::vector<std::string>{"high", "low", "solo"}));
-  ASSERT_EQ(lib.Errors().size(), 2u);
+  ASSERT_EQ(lib.Errors().size(), 3u);
   // Files are read in name order: the first definition of a name stands.
-  EXPECT_NE(lib.Errors()[0].find("broken.json"), std::string::npos) << lib.Errors()[0];
-  EXPECT_NE(lib.Errors()[1].find("zz_again.json: clip \"low\" is defined twice"), std::string::npos) << lib.Errors()[1];
+  const std::string first = lib.Errors()[0].what(), third = lib.Errors()[2].what();
+  EXPECT_NE(first.find("broken.json:1:"), std::string::npos) << first;
+  // A bad value is found when the file is read, before anything plays.
+  EXPECT_EQ(lib.Errors()[1].Place().field, "quiet.layers[0].repeat") << lib.Errors()[1].what();
+  EXPECT_NE(third.find("zz_again.json: clip \"low\" is defined twice"), std::string::npos) << third;
+  EXPECT_EQ(lib.Errors()[2].Place().field, "low");
 
   const AudioClip* low = lib.Get("low");
   const AudioClip* high = lib.Get("high");

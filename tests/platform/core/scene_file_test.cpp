@@ -71,7 +71,9 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
        {"entity 6", "tint", "float range"}},
       {"a mask beyond 32 bits", R"({"entities": [{"id": 6, "components": [{"type": "Test_Everything", "fields": {"mask": 4294967296}}]}]})",
        {"entity 6", "mask", "from 0 to 4294967295"}},
-      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 2147483647"}},
+      {"an id wrapping modulo 2^32", R"({"entities": [{"id": 4294967297}]})", {"entities[0]", "from 1 to 1000000000"}},
+      // Entities made while playing need ids after the largest one.
+      {"the largest int as an id", R"({"entities": [{"id": 2147483647}]})", {"entities[0]", "from 1 to 1000000000"}},
       {"a parent wrapping modulo 2^32", R"({"entities": [{"id": 2}, {"id": 1, "parent": 4294967298}]})",
        {"entity 1", "parent", "from 0 to 2147483647"}},
       {"a layer wrapping modulo 2^32", R"({"entities": [{"id": 1, "layer": 4294967296}]})", {"entity 1", "layer", "unknown layer"}},
@@ -91,6 +93,8 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlace) {
       {"a template whose parents form a loop",
        R"({"entities": [{"id": 3, "components": [{"type": "Test_Everything", "fields": {"tmpl": {"template": "ParentLoop"}}}]}]})",
        {"ParentLoop.json", "parent", "loop"}},
+      {"a quaternion of length 0", R"({"entities": [{"id": 4, "rotation": [0, 0, 0, 0]}]})",
+       {"entity 4", "rotation", "length 0"}},
       {"unknown field in a nested struct", R"({"entities": [{"id": 2, "components": [{"type": "Test_Everything", "fields": {"nested": {"cont": 1}}}]}]})",
        {"entity 2", "nested.cont", "unknown field"}},
   };
@@ -138,8 +142,13 @@ TEST_F(SceneFiles, EveryFieldKindLoads) {
        "tmpl": {"template": "Crate"}, "clip": "door_creak", "target": {"entity": 1},
        "recorder": {"entity": 1, "index": 1}, "tuning": {"asset": "Tuning_A"},
        "targets": [{"entity": 1}, null, {"entity": 2}], "numbers": [1, 2.5], "flags": [true, false, true],
-       "nested": {"count": 3, "offset": [0, 1, 0]}}}]}
+       "nested": {"count": 3, "offset": [0, 1, 0]}}}]},
+    {"id": 3, "name": "huge quaternion", "rotation": [3e38, 0, 0, 3e38]}
   ]})", "all.json")) << world.LastError();
+  // Components whose squares overflow a float still make a unit rotation.
+  const Quat q = world.GetScene().FindById(3)->GetTransform().LocalRotation();
+  EXPECT_NEAR(q.x, 0.7071068f, 1e-6f);
+  EXPECT_NEAR(q.w, 0.7071068f, 1e-6f);
   Entity* e = world.GetScene().FindById(2);
   auto* ev = e->GetComponent<Everything>();
   ASSERT_NE(ev, nullptr);
@@ -231,6 +240,8 @@ TEST(ProjectFile, ABrokenProjectFileIsNamedNotTheScene) {
     EXPECT_FALSE(world.LoadScene("Room"));
     EXPECT_NE(world.LastError().find(c.mustMention), std::string::npos) << world.LastError();
     EXPECT_EQ(world.LastError().find("Room.json"), std::string::npos) << world.LastError();
+    ASSERT_NE(world.ProjectError(), nullptr);
+    EXPECT_EQ(fs::path(world.ProjectError()->Place().file).filename(), "project.json");
   }
   fs::remove_all(dir);
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
 #include <fstream>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/log.h"
@@ -16,6 +20,8 @@ using namespace Platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 class Settings : public testing::Test {
  protected:
@@ -155,16 +161,40 @@ TEST_F(Settings, AFifoInPlaceOfTheFileIsNotRead) {
   EXPECT_TRUE(fs::is_fifo(dir / "settings.json"));
 }
 
+// Runs `body` in a child process that cannot read what its owner may not: root drops to
+// nobody there (root reads any file). Returns body's result, or 100+ when the child died.
+int InUnprivilegedChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return 100;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 TEST_F(Settings, AnUnreadableFileIsLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   fs::create_directories(dir);
   { std::ofstream(dir / "settings.json") << R"({"GameMod": {"string": "Hard"}})"; }
   fs::permissions(dir / "settings.json", fs::perms::none);
-  {
-    SettingsStore s(dir.string());
-    EXPECT_NE(s.LastError().find("cannot be read"), std::string::npos) << s.LastError();
-    s.SetString("GameMod", "Easy");
+  // The child owns the folder and the file, as a player does: only the file's mode stops it.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((dir / "settings.json").c_str(), kNobody, kNobody), 0);
   }
+  const int result = InUnprivilegedChild([&] {
+    SettingsStore s(dir.string());
+    if (s.LastError().find("cannot be read") == std::string::npos) return 1;
+    if (s.GetString("GameMod", "Easy") != "Easy") return 2;  // defaults in memory
+    s.SetString("GameMod", "Easy");
+    s.Flush();
+    return s.GetString("GameMod") == "Easy" ? 0 : 3;
+  });
+  EXPECT_EQ(result, 0) << "1: not reported, 2: not the defaults, 3: the value was lost, 99: cannot drop root";
+  // Never renamed, replaced or joined by a second file.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   fs::permissions(dir / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(SettingsStore(dir.string()).GetString("GameMod"), "Hard");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/load_error.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_axes.h"
@@ -357,25 +358,41 @@ TEST(InputAxesTest, MouseControllerAndOverrides) {
 
 TEST(InputAxesTest, ShippedFileLoadsAndBadFilesAreRefused) {
   InputAxes axes;
-  std::string error;
-  ASSERT_TRUE(axes.LoadFile(std::string(HX_SOURCE_DIR) + "/assets/input/axes.json", error)) << error;
+  axes.LoadFile(std::string(HX_SOURCE_DIR) + "/assets/input/axes.json");
   for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) EXPECT_TRUE(axes.Has(name)) << name;
   EXPECT_EQ(axes.ControllerButtonKey("X"), Key::F);
   struct Case {
     const char* text;
+    const char* field;
     const char* message;
   };
   const Case cases[] = {
-      {R"({"axes": [{"name": "H", "positive": "Right"}]})", "axes[0].positive: unknown key \"Right\""},
-      {R"({"axes": [{"positive": "D"}]})", "axes[0].name"},
-      {R"({"axes": [{"name": "H", "positive": "D", "gravityy": 1}]})", "unknown field \"gravityy\""},
-      {R"({"axes": [{"name": "H", "mouseAxis": "Z"}]})", "mouseAxis"},
-      {R"({"axes": [{"name": "H"}]})", "needs a positive or negative key"},
-      {R"({"axes": [], "controllerButtons": {"Q": "F"}})", "unknown controller button"},
+      {R"({"axes": [{"name": "H", "positive": "Right"}]})", "axes[0].positive", "axes[0].positive: unknown key \"Right\""},
+      {R"({"axes": [{"positive": "D"}]})", "axes[0].name", "every axis needs a name"},
+      {R"({"axes": [{"name": "H", "positive": "D", "gravityy": 1}]})", "axes[0].gravityy", "unknown field"},
+      {R"({"axes": [{"name": "H", "mouseAxis": "Z"}]})", "axes[0].mouseAxis", "\"X\" or \"Y\""},
+      {R"({"axes": [{"name": "H"}]})", "axes[0]", "needs a positive or negative key"},
+      {R"({"axes": [{"name": "H", "positive": "D", "gravity": 1e39}]})", "axes[0].gravity", "float range"},
+      {R"({"axes": [], "controllerButtons": {"Q": "F"}})", "controllerButtons.Q", "unknown controller button"},
+      {R"({"axes": [], "more": 1})", "more", "unknown key"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(axes.Load(c.text, "axes.json", error)) << c.text;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    try {
+      axes.Load(c.text, "axes.json");
+      ADD_FAILURE() << c.text << " was loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.Place().file, "axes.json");
+      EXPECT_EQ(e.Place().field, c.field) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Broken JSON is placed by line and column.
+  try {
+    axes.Load("{\"axes\": [\n  {\"name\": }]}", "axes.json");
+    ADD_FAILURE() << "broken JSON was loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.Place().line, 2) << e.what();
+    EXPECT_GT(e.Place().column, 1) << e.what();
   }
   // A refused file leaves the previous set in place.
   EXPECT_TRUE(axes.Has("Horizontal"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "floor_plan.h"
+#include "platform/core/load_error.h"
 #include "platform/navigation/nav_bake_settings.h"
 #include "platform/navigation/nav_mesh.h"
 
@@ -18,33 +19,42 @@ std::unique_ptr<NavMesh> BakePlan(bool doorwayOpen, NavBakeSettings s = {}) {
   return mesh;
 }
 
-TEST(NavBakeSettings, ParsesOverDefaultsAndNamesTheBadKey) {
+TEST(NavBakeSettings, ReadsOverDefaultsAndNamesTheBadKey) {
   struct Case {
     const char* json;
-    bool ok;
+    const char* field;  // empty: reads
     const char* errorPart;
   };
   const Case cases[] = {
-      {R"({"agentHeight": 1.8, "agentRadius": 0.3, "cellSize": 0.25})", true, ""},
-      {R"({"agentRadious": 0.3})", false, "agentRadious"},
-      {R"({"cellSize": "small"})", false, "cellSize"},
-      {R"({"cellSize": 0})", false, "cellSize"},
-      {R"({"agentMaxSlope": 95})", false, "agentMaxSlope"},
-      {R"([1, 2])", false, "not a JSON object"},
+      {R"({"agentHeight": 1.8, "agentRadius": 0.3, "cellSize": 0.25})", "", ""},
+      {R"({"agentRadious": 0.3})", "settings.navigation.agentRadious", "unknown field"},
+      {R"({"cellSize": "small"})", "settings.navigation.cellSize", "expected a number"},
+      {R"({"cellSize": 0})", "settings.navigation.cellSize", "above 0 to 10"},
+      {R"({"agentMaxSlope": 95})", "settings.navigation.agentMaxSlope", "from 0 to 90, found 95"},
+      {R"({"edgeMaxLength": 1})", "settings.navigation.edgeMaxLength", "0 (no limit) or from 2"},
+      {R"({"agentHeight": 1e39})", "settings.navigation.agentHeight", "float range"},
+      {R"([1, 2])", "settings.navigation", "expected an object"},
   };
   for (const Case& c : cases) {
-    NavBakeSettings s;
-    std::string error;
-    EXPECT_EQ(NavBakeSettings::Parse(c.json, s, error), c.ok) << c.json;
-    if (c.ok) {
+    if (!*c.field) {
+      NavBakeSettings s = NavBakeSettings::Read(c.json, "nav.json");
       EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
       EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
       EXPECT_FLOAT_EQ(s.cellSize, 0.25f);
       EXPECT_FLOAT_EQ(s.agentMaxClimb, NavBakeSettings{}.agentMaxClimb);
-    } else {
-      EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
-      // A bad section leaves the values as they were.
-      EXPECT_FLOAT_EQ(s.cellSize, NavBakeSettings{}.cellSize);
+      // Written back and read again: the same values.
+      NavBakeSettings again = NavBakeSettings::Read(s.Write(), "again");
+      EXPECT_EQ(again.Write(), s.Write());
+      EXPECT_FLOAT_EQ(again.agentRadius, 0.3f);
+      continue;
+    }
+    try {
+      NavBakeSettings::Read(c.json, "nav.json");
+      ADD_FAILURE() << c.json << " was read";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.Place().file, "nav.json") << c.json;
+      EXPECT_EQ(e.Place().field, c.field) << c.json << " -> " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.errorPart), std::string::npos) << e.what();
     }
   }
 }

@@ -97,9 +97,11 @@ TEST_F(NavSceneTest, BakeIsLoggedAndBadSettingsAreNamed) {
   EXPECT_NE(world.LastError().find("typo.json, settings.navigation"), std::string::npos) << world.LastError();
   EXPECT_NE(world.LastError().find("cellSise"), std::string::npos) << world.LastError();
   EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"cellSize": 1e300})"), "huge.json"));
-  EXPECT_NE(world.LastError().find("out of range"), std::string::npos) << world.LastError();
+  EXPECT_NE(world.LastError().find("huge.json, settings.navigation.cellSize: expected a number within float range"),
+            std::string::npos)
+      << world.LastError();
   EXPECT_FALSE(world.LoadSceneFromText(SceneJson(FloorPlan(), "", R"({"edgeMaxLength": 0.3})"), "edges.json"));
-  EXPECT_NE(world.LastError().find("edgeMaxLength\" is 0 (no limit) or from 2"), std::string::npos) << world.LastError();
+  EXPECT_NE(world.LastError().find("edgeMaxLength: expected 0 (no limit) or from 2"), std::string::npos) << world.LastError();
 
   // A scene with nothing to navigate has no mesh and nothing to complain about.
   log.clear();

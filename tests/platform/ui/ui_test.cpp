@@ -447,6 +447,18 @@ TEST_F(UiTest, SpritesAreGeneratedAndCheckedByName) {
   std::string badFill = R"({"scene": "Bad", "entities": [{"id": 1, "name": "Icon", "components": [{"type": "Image", "fields": {"fillMethod": "radial"}}]}]})";
   EXPECT_FALSE(world_.LoadSceneFromText(badFill, "bad"));
   EXPECT_NE(world_.LastError().find("fillMethod"), std::string::npos) << world_.LastError();
+  // A value the element cannot show is refused, not clamped or rounded.
+  const std::pair<const char*, const char*> unshowable[] = {
+      {R"("type": "Slider", "fields": {"minValue": 1, "maxValue": 10, "value": 11})", "Slider.value: expected"},
+      {R"("type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "wholeNumbers": true, "value": 0.5})",
+       "Slider.value: expected a whole number"},
+      {R"("type": "Image", "fields": {"fillAmount": -1})", "Image.fillAmount: expected a number from 0 to 1"},
+  };
+  for (const auto& [component, message] : unshowable) {
+    std::string scene = R"({"entities": [{"id": 1, "components": [{)" + std::string(component) + "}]}]}";
+    EXPECT_FALSE(world_.LoadSceneFromText(scene, "bad")) << component;
+    EXPECT_NE(world_.LastError().find(message), std::string::npos) << world_.LastError();
+  }
 }
 
 TEST_F(UiTest, DestroyedElementsDropOutOfEvents) {
