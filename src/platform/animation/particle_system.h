@@ -3,8 +3,8 @@
 // billboards. Play/Stop/IsPlaying/IsStopped; with "playOnAwake" it plays whenever it becomes
 // live, so a cloned effect starts by itself. Stop ends emission and lets live particles die
 // out. Emission draws from the world's Random, so runs with a seed repeat exactly.
-// Scene fields: "playOnAwake" (true), "emitterFile" (name under assets/particles/; replaces
-// the inline emitter), "emitter" (inline ParticleEmitter fields).
+// Scene fields: "playOnAwake" (true), "emitterFile" (name under assets/particles/), or
+// "emitter" (inline ParticleEmitter fields) instead of a file.
 // Depends on core and ParticleSimulation (order 400).
 #pragma once
 
@@ -50,7 +50,11 @@ class ParticleSystem final : public Component {
   void Fields(FieldVisitor& v) override {
     v("playOnAwake", playOnAwake_);
     v("emitterFile", emitterFile_);
-    v("emitter", emitter_);
+    // The file's emitter replaces an inline one, which would be read and then silently lost.
+    if (emitterFile_.Valid())
+      v.Forbid("emitter", "not with an emitterFile, which replaces it (give one of them)");
+    else
+      v("emitter", emitter_);
   }
   void Awake() override;
   void OnEnable() override;

@@ -129,6 +129,9 @@ class FieldVisitor {
 
   // A value read for `name` is not acceptable; readers throw with the place, others ignore it.
   virtual void Refuse(const char* /*name*/, const std::string& /*what*/) {}
+  // `name` must not be given here (another field replaces it); readers throw with `why` when it
+  // is, writers write nothing for it.
+  virtual void Forbid(const char* /*name*/, const std::string& /*why*/) {}
 
   // A named choice kept as its name: a name not in `allowed` is refused with the list.
   //   v.Choice("area", area, {"walkable", "obstacle", "notWalkable"});

@@ -295,6 +295,9 @@ class JsonReader final : public FieldVisitor {
     stack_.pop_back();
   }
   void Refuse(const char* name, const std::string& what) override { Fail(Path(name), what); }
+  void Forbid(const char* name, const std::string& why) override {
+    if (Take(name)) Fail(Path(name), why);
+  }
 
   Quat ReadRotation(const Json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))

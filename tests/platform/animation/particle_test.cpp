@@ -4,6 +4,7 @@
 #include "platform/animation/particle_simulation.h"
 #include "platform/animation/particle_system.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_file.h"
 
 using namespace Platform;
 using namespace AnimTest;
@@ -130,6 +131,16 @@ TEST_F(ParticleTest, ClonedTemplatePlaysAndEmitsWhereTheCloneStands) {
   EXPECT_TRUE(ps->IsPlaying());
 }
 
+TEST_F(ParticleTest, ADumpNamesTheEmitterFileAndNotItsValues) {
+  assets.Write("particles/spark.particle.json", R"({"fields": {"rate": 7}})");
+  ASSERT_TRUE(world->LoadSceneFromText(SceneWith(R"({"emitterFile": "spark"})"), "p")) << world->LastError();
+  const std::string dump = SceneFile::WriteScene(*world, world->GetScene());
+  EXPECT_NE(dump.find("\"emitterFile\": \"spark\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"emitter\""), std::string::npos) << dump;
+  // And it loads again as it was.
+  ASSERT_TRUE(world->LoadSceneFromText(dump, "again")) << world->LastError();
+}
+
 TEST_F(ParticleTest, SameSeedSameParticles) {
   auto run = [&](uint64_t seed) {
     World w(Options(assets, seed));
@@ -165,6 +176,9 @@ TEST_F(ParticleTest, BadEmittersAreLoadErrors) {
        "spark.particle.json, rat: unknown field"},
       {"missing file", nullptr, R"({"emitterFile": "spark"})", "ParticleSystem.emitterFile: no particle named \"spark\""},
       {"unknown inline field", nullptr, R"({"emitter": {"colour": [1, 1, 1]}})", "ParticleSystem.emitter.colour: unknown field"},
+      // The file would replace the inline values without a word.
+      {"file and inline emitter", R"({"fields": {"rate": 3}})", R"({"emitterFile": "spark", "emitter": {"rate": 9}})",
+       "ParticleSystem.emitter: not with an emitterFile"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
