@@ -19,8 +19,35 @@ namespace {
 constexpr int kMaxLightsPerDraw = 4;
 
 // Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
-// GAMMA (the mesh writes display colours itself: no composite pass after it).
-enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantCount = 8 };
+// GAMMA (the mesh writes display colours itself: no composite pass after it), POST (display
+// colours with the post-processing applied in place: no full-screen pass for it either).
+enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantCount = 16 };
+
+// How a program writes its colour: linear (a composite pass follows), display colours, or
+// display colours with the post-processing done in place.
+enum OutputMode { kOutputLinear = 0, kOutputGamma = 1, kOutputPost = 2 };
+
+// The post-processing's colour maths, shared by the composite pass and the programs that
+// write display colours themselves, so both ways give the same picture. Grade() works on
+// linear colours, Finish() on display ones at a window pixel.
+const char* kPostGlsl = R"(
+uniform vec4 uGrade;    // rgb exposure times tint, a saturation
+uniform vec4 uFinish;   // x contrast, y vignette, z grain, w grain's offset this frame
+uniform vec3 uFrame;    // x 1 / width, y 1 / height, z width / height
+vec3 Grade(vec3 c) {
+  c *= uGrade.rgb;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  return mix(vec3(l), c, uGrade.a);
+}
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 Finish(vec3 c) {
+  c = (c - 0.5) * uFinish.x + 0.5;
+  vec2 d = (gl_FragCoord.xy * uFrame.xy - 0.5) * vec2(uFrame.z, 1.0);
+  c *= 1.0 - uFinish.y * smoothstep(0.25, 0.95, length(d));
+  c += (Hash(floor(gl_FragCoord.xy) + uFinish.w) - 0.5) * uFinish.z;
+  return clamp(c, 0.0, 1.0);
+}
+)";
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -132,18 +159,22 @@ void main() {
                            : clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     lit = mix(lit, uFogColor.rgb, f);
   }
-#if GAMMA
+#if POST
+  lit = Finish(pow(max(Grade(lit), vec3(0.0)), vec3(1.0 / 2.2)));
+#elif GAMMA
   lit = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
 #endif
   oColor = vec4(lit, uColor.a * tex.a * vColor.a);
 }
 )";
 
-std::string VariantSource(const char* body, int bits) {
+std::string VariantSource(const char* body, int bits, bool fragment) {
   std::string src = "#version 330 core\n";
   src += std::string("#define SHADOW ") + ((bits & kVariantShadow) ? "1" : "0") + "\n";
   src += std::string("#define SOFT ") + ((bits & kVariantSoft) ? "1" : "0") + "\n";
   src += std::string("#define GAMMA ") + ((bits & kVariantGamma) ? "1" : "0") + "\n";
+  src += std::string("#define POST ") + ((bits & kVariantPost) ? "1" : "0") + "\n";
+  if (fragment && (bits & kVariantPost)) src += kPostGlsl;
   return src + body;
 }
 
@@ -165,17 +196,20 @@ out vec4 vColor;
 out vec2 vUv;
 void main() { vColor = aColor; vUv = aUv; gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
-// Lines use uv (0,0); billboards fade out towards the rim of their quad.
-const char* kColorFs = R"(#version 330 core
+// Lines use uv (0,0); billboards fade out towards the rim of their quad. Also fills the sky
+// behind a scene whose post-processing is done in place. uOutput is an OutputMode.
+const char* kColorFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
 uniform int uRound;
-uniform int uGamma;
+uniform int uOutput;
 void main() {
   float a = 1.0;
   if (uRound == 1) { float r = length(vUv * 2.0 - 1.0); a = clamp(1.0 - r, 0.0, 1.0); a *= a; }
-  vec3 c = uGamma == 1 ? pow(clamp(vColor.rgb, 0.0, 1.0), vec3(1.0 / 2.2)) : vColor.rgb;
+  vec3 c = vColor.rgb;
+  if (uOutput == 2) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(1.0 / 2.2)));
+  else if (uOutput == 1) c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
   oColor = vec4(c, vColor.a * a);
 }
 )";
@@ -188,30 +222,16 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-const char* kCompositeFs = R"(#version 330 core
+const char* kCompositeFs = R"(
 in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uScene;
 uniform int uPost;
-uniform float uVignette, uGrain, uExposure, uContrast, uSaturation, uTime;
-uniform vec3 uTint;
-uniform vec2 uResolution;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
-  if (uPost == 1) {
-    c *= uExposure * uTint;
-    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(l), c, uSaturation);
-  }
-  c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
-  if (uPost == 1) {
-    c = (c - 0.5) * uContrast + 0.5;
-    vec2 d = (vUv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);
-    c *= 1.0 - uVignette * smoothstep(0.25, 0.95, length(d));
-    c += (Hash(floor(gl_FragCoord.xy) + fract(uTime) * 97.0) - 0.5) * uGrain;
-  }
-  oColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+  if (uPost == 1) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(1.0 / 2.2)));
+  else c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  oColor = vec4(c, 1.0);
 }
 )";
 const char* kBlitFs = R"(#version 330 core
@@ -420,6 +440,23 @@ struct Target {
 
 void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
 
+// Where a program keeps the post-processing's uniforms (kPostGlsl).
+struct PostUniforms {
+  GLint grade = -1, finish = -1, frame = -1;
+  void Find(GLuint program) {
+    grade = glGetUniformLocation(program, "uGrade");
+    finish = glGetUniformLocation(program, "uFinish");
+    frame = glGetUniformLocation(program, "uFrame");
+  }
+  // `width` and `height`: the image the program draws into, in pixels.
+  void Set(const PostItem& p, float time, int width, int height) const {
+    glUniform4f(grade, p.exposure * p.tint.r, p.exposure * p.tint.g, p.exposure * p.tint.b, p.saturation);
+    glUniform4f(finish, p.contrast, p.vignette, p.grain, (time - std::floor(time)) * 97.0f);
+    glUniform3f(frame, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height),
+                static_cast<float>(width) / static_cast<float>(height));
+  }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -429,6 +466,7 @@ struct GlRenderer::Impl {
     bool tried = false;
     GLint model, normalMat, viewProj, lightSpace, tiling, tex, shadowMap, color, emission, specular, shininess,
         ambient, cameraPos, lightCount, lightPos, lightDir, lightColor, lightCone, shadowTexel, fogColor, fog;
+    PostUniforms post;
     uint64_t passStamp = 0;      // the camera pass whose uniforms it holds
     uint32_t lightKey = ~0u;     // the light list it holds
   };
@@ -476,10 +514,11 @@ struct GlRenderer::Impl {
   const CameraItem* passCam = nullptr;
   Mat4 passViewProj;
   GLint depthMvp = -1;
-  GLint colorViewProj = -1, colorRound = -1, colorGamma = -1;
-  struct {
-    GLint scene, post, vignette, grain, exposure, contrast, saturation, time, tint, resolution;
-  } c{};
+  GLint colorViewProj = -1, colorRound = -1, colorOutput = -1;
+  PostUniforms colorPost, compositePost;
+  GLint compositeScene = -1, compositeOn = -1;
+  int outputMode = kOutputLinear;  // of the scene's programs this frame
+  int outputWidth = 1, outputHeight = 1;  // the image they draw into
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
   uint64_t staticKey = 0, movingKey = 0;
@@ -530,7 +569,7 @@ struct GlRenderer::Impl {
     if (p.tried) return p.id ? &p : nullptr;
     p.tried = true;
     std::string err;
-    const std::string vs = VariantSource(kMeshVs, bits), fs = VariantSource(kMeshFs, bits);
+    const std::string vs = VariantSource(kMeshVs, bits, false), fs = VariantSource(kMeshFs, bits, true);
     p.id = Link(vs.c_str(), fs.c_str(), err);
     if (!p.id) {
       if (error) *error = err;
@@ -553,6 +592,7 @@ struct GlRenderer::Impl {
     p.ambient = glGetUniformLocation(id, "uAmbient");
     p.cameraPos = glGetUniformLocation(id, "uCameraPos");
     p.lightCount = glGetUniformLocation(id, "uLightCount");
+    p.post.Find(id);
     p.lightPos = glGetUniformLocation(id, "uLightPos");
     p.lightDir = glGetUniformLocation(id, "uLightDir");
     p.lightColor = glGetUniformLocation(id, "uLightColor");
@@ -829,7 +869,7 @@ struct GlRenderer::Impl {
   // Sets the camera pass's uniforms on a program the first time it is used in the pass.
   MeshProgram* Use(int bits) {
     MeshProgram* p = Program(bits);
-    if (!p && bits) p = Program(bits & kVariantGamma);
+    if (!p && bits) p = Program(bits & (kVariantGamma | kVariantPost));
     if (!p) p = Program(0);
     if (!p) return nullptr;
     const int index = static_cast<int>(p - mesh);
@@ -851,6 +891,7 @@ struct GlRenderer::Impl {
     glUniform3f(p->cameraPos, passCam->position.x, passCam->position.y, passCam->position.z);
     glUniform4f(p->fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
     glUniform4f(p->fog, s.fogStart, s.fogEnd, s.fogDensity, s.fog ? 1.0f : 0.0f);
+    if (outputMode == kOutputPost) p->post.Set(f.post, f.time, outputWidth, outputHeight);
     return p;
   }
 
@@ -913,13 +954,14 @@ struct GlRenderer::Impl {
     stats.triangles += g.indexCount / 3;
   }
 
-  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round, bool gamma) {
+  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round) {
     if (colorVerts.empty()) return;
     glUseProgram(colorProgram);
     current = -1;
     SetMat4(colorViewProj, viewProj);
     glUniform1i(colorRound, round ? 1 : 0);
-    glUniform1i(colorGamma, gamma ? 1 : 0);
+    glUniform1i(colorOutput, outputMode);
+    if (outputMode == kOutputPost) colorPost.Set(frame->post, frame->time, outputWidth, outputHeight);
     glBindVertexArray(colorVao);
     glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colorVerts.size() * sizeof(ColorVertex)), colorVerts.data(),
@@ -949,26 +991,19 @@ bool GlRenderer::Initialize(std::string& error) {
   // The plain variant now, so a broken shader shows at start; the others on first use.
   if (!m.Program(0, &error)) return false;
   if (!(m.depthProgram = Link(kDepthVs, kDepthFs, error))) return false;
-  if (!(m.colorProgram = Link(kColorVs, kColorFs, error))) return false;
-  if (!(m.compositeProgram = Link(kFullscreenVs, kCompositeFs, error))) return false;
+  const std::string withPost = std::string("#version 330 core\n") + kPostGlsl;
+  if (!(m.colorProgram = Link(kColorVs, (withPost + kColorFs).c_str(), error))) return false;
+  if (!(m.compositeProgram = Link(kFullscreenVs, (withPost + kCompositeFs).c_str(), error))) return false;
   if (!(m.blitProgram = Link(kFullscreenVs, kBlitFs, error))) return false;
   if (!(m.uiProgram = Link(kUiVs, kUiFs, error))) return false;
   m.depthMvp = glGetUniformLocation(m.depthProgram, "uMvp");
   m.colorViewProj = glGetUniformLocation(m.colorProgram, "uViewProj");
   m.colorRound = glGetUniformLocation(m.colorProgram, "uRound");
-  m.colorGamma = glGetUniformLocation(m.colorProgram, "uGamma");
-  auto& c = m.c;
-  const GLuint cp = m.compositeProgram;
-  c.scene = glGetUniformLocation(cp, "uScene");
-  c.post = glGetUniformLocation(cp, "uPost");
-  c.vignette = glGetUniformLocation(cp, "uVignette");
-  c.grain = glGetUniformLocation(cp, "uGrain");
-  c.exposure = glGetUniformLocation(cp, "uExposure");
-  c.contrast = glGetUniformLocation(cp, "uContrast");
-  c.saturation = glGetUniformLocation(cp, "uSaturation");
-  c.time = glGetUniformLocation(cp, "uTime");
-  c.tint = glGetUniformLocation(cp, "uTint");
-  c.resolution = glGetUniformLocation(cp, "uResolution");
+  m.colorOutput = glGetUniformLocation(m.colorProgram, "uOutput");
+  m.colorPost.Find(m.colorProgram);
+  m.compositePost.Find(m.compositeProgram);
+  m.compositeScene = glGetUniformLocation(m.compositeProgram, "uScene");
+  m.compositeOn = glGetUniformLocation(m.compositeProgram, "uPost");
   m.uiScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uiTex = glGetUniformLocation(m.uiProgram, "uTex");
 
@@ -1027,12 +1062,16 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
-  // At full size with nothing to do after it, the scene is drawn straight into the final
-  // image with gamma in its shaders: a full-screen pass saved.
-  const bool direct = sw == w && sh == h && stats_.samples == 0 && !f.post.enabled;
+  // At full size without multisampling the scene is drawn straight into the final image,
+  // gamma and post-processing in its shaders: a full-screen pass saved.
+  const bool direct = sw == w && sh == h && stats_.samples == 0;
   // Without post-processing the scene's shaders write display colours themselves, so a
   // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
-  const bool gammaInScene = !f.post.enabled;
+  const bool gammaInScene = direct || !f.post.enabled;
+  const bool postInScene = direct && f.post.enabled;
+  m.outputMode = postInScene ? kOutputPost : gammaInScene ? kOutputGamma : kOutputLinear;
+  m.outputWidth = w;
+  m.outputHeight = h;
   stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
@@ -1049,7 +1088,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
+  m.baseVariant = (postInScene ? kVariantPost : gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
   // With depth always: the same image may be drawn into directly at another level. Not
   // needed at all while the window is the final image.
@@ -1124,6 +1163,18 @@ void GlRenderer::Draw(const FrameInput& f) {
     std::sort(m.opaque.begin(), m.opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::sort(m.transparent.begin(), m.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
+    // With the post-processing in the shaders the sky needs it too: a triangle at the far
+    // plane, shaded only where nothing was drawn.
+    if (postInScene && !cam.clearDepthOnly) {
+      const Color c = cam.clearColor.a > 0 ? cam.clearColor : sky;
+      m.colorVerts.clear();
+      const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+      for (const auto& p : corners) m.colorVerts.push_back({p[0], p[1], 1, c.r, c.g, c.b, 1, 0, 0});
+      glDepthMask(GL_FALSE);
+      m.DrawColorVerts(Mat4::Identity(), GL_TRIANGLES, false);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+    }
     if (!m.transparent.empty()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1147,7 +1198,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      m.DrawColorVerts(viewProj, GL_TRIANGLES, true, gammaInScene);
+      m.DrawColorVerts(viewProj, GL_TRIANGLES, true);
       ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
@@ -1163,7 +1214,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       m.colorVerts.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
     }
     glDisable(GL_DEPTH_TEST);
-    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false, gammaInScene);
+    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false);
     ++stats_.drawCalls;
     glEnable(GL_DEPTH_TEST);
   }
@@ -1199,19 +1250,11 @@ void GlRenderer::Draw(const FrameInput& f) {
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
     glUseProgram(m.compositeProgram);
     m.current = -1;
-    auto& c = m.c;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    glUniform1i(c.scene, 0);
-    glUniform1i(c.post, f.post.enabled ? 1 : 0);
-    glUniform1f(c.vignette, f.post.vignette);
-    glUniform1f(c.grain, f.post.grain);
-    glUniform1f(c.exposure, f.post.exposure);
-    glUniform1f(c.contrast, f.post.contrast);
-    glUniform1f(c.saturation, f.post.saturation);
-    glUniform1f(c.time, f.time);
-    glUniform3f(c.tint, f.post.tint.r, f.post.tint.g, f.post.tint.b);
-    glUniform2f(c.resolution, static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(m.compositeScene, 0);
+    glUniform1i(m.compositeOn, f.post.enabled ? 1 : 0);
+    m.compositePost.Set(f.post, f.time, w, h);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
