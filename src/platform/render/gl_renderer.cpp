@@ -490,7 +490,10 @@ struct GlRenderer::Impl {
   GLuint emptyVao = 0;
   GLuint colorVao = 0, colorVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
-  GLuint whiteTexture = 0;
+  // Stand-ins for a missing texture, one for the meshes and one for the UI, each made like the
+  // textures it stands in for: the software rasterizer compiles a shader once per kind of
+  // texture it samples, so a white of another kind would cost the first frame a compile.
+  GpuTexture meshWhite, uiWhite;
   // The still casters' map (redrawn when they or the light's view change) and the one the
   // scene samples: the still map with the moving casters drawn over a copy of it.
   GLuint staticFbo = 0, staticTexture = 0, liveFbo = 0, liveTexture = 0;
@@ -560,7 +563,8 @@ struct GlRenderer::Impl {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {colorVbo, uiVbo, uiIbo};
     glDeleteBuffers(3, bufs);
-    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (meshWhite.id) glDeleteTextures(1, &meshWhite.id);
+    if (uiWhite.id) glDeleteTextures(1, &uiWhite.id);
   }
 
   // Compiled on first use: most runs need two or three of the variants.
@@ -674,16 +678,16 @@ struct GlRenderer::Impl {
   }
 
   GLuint Texture(const Bitmap* b) {
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return whiteTexture;
+    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return meshWhite.id;
     GpuTexture& t = textures[b];
     if (!t.id || t.version != b->version) Upload(t, *b, true, true);
     return t.id;
   }
 
   GLuint UiTexture(const std::string& name, const UiTextureSource* source) {
-    if (name.empty() || !source) return whiteTexture;
+    if (name.empty() || !source) return uiWhite.id;
     const Bitmap* b = source->FindUiTexture(name);
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return whiteTexture;
+    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return uiWhite.id;
     auto it = uiTextures.find(name);
     if (it == uiTextures.end()) it = uiTextures.emplace(name, GpuTexture{}).first;
     if (!it->second.id || it->second.version != b->version) Upload(it->second, *b, false, false);
@@ -1032,12 +1036,11 @@ bool GlRenderer::Initialize(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
 
-  glGenTextures(1, &m.whiteTexture);
-  glBindTexture(GL_TEXTURE_2D, m.whiteTexture);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Bitmap white;
+  white.Resize(1, 1);
+  std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
+  Impl::Upload(m.meshWhite, white, true, true);
+  Impl::Upload(m.uiWhite, white, false, false);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL error while setting up the renderer";
     return false;
