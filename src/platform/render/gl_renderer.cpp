@@ -1065,13 +1065,15 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
-  // At full size without multisampling the scene is drawn straight into the final image,
-  // gamma and post-processing in its shaders: a full-screen pass saved.
-  const bool direct = sw == w && sh == h && stats_.samples == 0;
-  // Without post-processing the scene's shaders write display colours themselves, so a
-  // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
-  const bool gammaInScene = direct || !f.post.enabled;
-  const bool postInScene = direct && f.post.enabled;
+  // At full size the scene's shaders write display colours with the post-processing done in
+  // place: without multisampling straight into the final image, with it into a multisampled
+  // one resolved by a blit. A full-screen pass and a resolve target saved.
+  const bool fullSize = sw == w && sh == h;
+  const bool direct = fullSize && stats_.samples == 0;
+  // A smaller scene without post-processing writes display colours too and is only scaled
+  // up by a blit; with post-processing it goes through the composite pass.
+  const bool gammaInScene = fullSize || !f.post.enabled;
+  const bool postInScene = fullSize && f.post.enabled;
   m.outputMode = postInScene ? kOutputPost : gammaInScene ? kOutputGamma : kOutputLinear;
   m.outputWidth = w;
   m.outputHeight = h;
@@ -1107,7 +1109,8 @@ void GlRenderer::Draw(const FrameInput& f) {
     if (m.resolve.fbo && m.resolve.format != format) m.resolve.Release();
     m.scene.Ensure(sw, sh, stats_.samples, true, format);
     if (stats_.samples) stats_.samples = m.scene.grantedSamples;
-    if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false, format);
+    if (stats_.samples && !fullSize) m.resolve.Ensure(sw, sh, 0, false, format);
+    else m.resolve.Release();
   } else {
     // Not needed at this quality: give the memory back.
     m.scene.Release();
@@ -1228,9 +1231,9 @@ void GlRenderer::Draw(const FrameInput& f) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (!direct && gammaInScene) {
-    // Resolve the samples, then scale up to the final size.
+    // Resolve the samples, then scale up to the final size (at full size the resolve is the copy).
     GLuint source = m.scene.fbo;
-    if (stats_.samples) {
+    if (stats_.samples && !fullSize) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
