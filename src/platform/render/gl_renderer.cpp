@@ -19,17 +19,17 @@ namespace {
 constexpr int kMaxLightsPerDraw = 4;
 
 // Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
-// GAMMA (the mesh writes display colours itself: no composite pass after it), POST (display
-// colours with the post-processing applied in place: no full-screen pass for it either).
+// GAMMA (display colours), POST (display colours with the post-processing done in place, so
+// no full-screen pass is needed for it). Without either the output is linear (a fallback).
 enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantCount = 16 };
 
-// How a program writes its colour: linear (a composite pass follows), display colours, or
-// display colours with the post-processing done in place.
-enum OutputMode { kOutputLinear = 0, kOutputGamma = 1, kOutputPost = 2 };
+// How the colour program writes its colour: display colours, with or without the
+// post-processing done in place (the mesh programs' GAMMA and POST).
+enum OutputMode { kOutputGamma = 1, kOutputPost = 2 };
 
-// The post-processing's colour maths, shared by the composite pass and the programs that
-// write display colours themselves, so both ways give the same picture. Grade() works on
-// linear colours, Finish() on display ones at a window pixel.
+// The post-processing's colour maths, shared by the mesh and colour programs so the sky,
+// the meshes and the billboards get the same grade. Grade() works on linear colours,
+// Finish() on display ones at a pixel of the image drawn into.
 const char* kPostGlsl = R"(
 uniform vec4 uGrade;    // rgb exposure times tint, a saturation
 uniform vec4 uFinish;   // x contrast, y vignette, z grain, w grain's offset this frame
@@ -214,33 +214,6 @@ void main() {
 }
 )";
 
-const char* kFullscreenVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-const char* kCompositeFs = R"(
-in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uScene;
-uniform int uPost;
-void main() {
-  vec3 c = texture(uScene, vUv).rgb;
-  if (uPost == 1) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(1.0 / 2.2)));
-  else c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
-  oColor = vec4(c, 1.0);
-}
-)";
-const char* kBlitFs = R"(#version 330 core
-in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uScene;
-void main() { oColor = texture(uScene, vUv); }
-)";
-
 const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -398,7 +371,7 @@ struct Target {
     if (depth) glDeleteRenderbuffers(1, &depth);
     *this = Target{};
   }
-  bool Ensure(int w, int h, int s, bool withDepth, GLenum colorFormat = GL_R11F_G11F_B10F) {
+  bool Ensure(int w, int h, int s, bool withDepth, GLenum colorFormat = GL_RGBA8) {
     if (fbo && w == width && h == height && s == samples) return true;
     Release();
     width = w;
@@ -486,8 +459,7 @@ struct GlRenderer::Impl {
   static constexpr int kLargestSplitMap = 1024;
 
   MeshProgram mesh[kVariantCount];
-  GLuint depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
-  GLuint emptyVao = 0;
+  GLuint depthProgram = 0, colorProgram = 0, uiProgram = 0;
   GLuint colorVao = 0, colorVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   // Stand-ins for a missing texture, one for the meshes and one for the UI, each made like the
@@ -518,9 +490,8 @@ struct GlRenderer::Impl {
   Mat4 passViewProj;
   GLint depthMvp = -1;
   GLint colorViewProj = -1, colorRound = -1, colorOutput = -1;
-  PostUniforms colorPost, compositePost;
-  GLint compositeScene = -1, compositeOn = -1;
-  int outputMode = kOutputLinear;  // of the scene's programs this frame
+  PostUniforms colorPost;
+  int outputMode = kOutputGamma;  // of the scene's programs this frame
   int outputWidth = 1, outputHeight = 1;  // the image they draw into
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
@@ -556,11 +527,11 @@ struct GlRenderer::Impl {
     ReleaseShadowMaps();
     for (auto& p : mesh)
       if (p.id) glDeleteProgram(p.id);
-    GLuint progs[] = {depthProgram, colorProgram, compositeProgram, blitProgram, uiProgram};
+    GLuint progs[] = {depthProgram, colorProgram, uiProgram};
     for (GLuint p : progs)
       if (p) glDeleteProgram(p);
-    GLuint vaos[] = {emptyVao, colorVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
+    GLuint vaos[] = {colorVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
     GLuint bufs[] = {colorVbo, uiVbo, uiIbo};
     glDeleteBuffers(3, bufs);
     if (meshWhite.id) glDeleteTextures(1, &meshWhite.id);
@@ -997,21 +968,15 @@ bool GlRenderer::Initialize(std::string& error) {
   if (!(m.depthProgram = Link(kDepthVs, kDepthFs, error))) return false;
   const std::string withPost = std::string("#version 330 core\n") + kPostGlsl;
   if (!(m.colorProgram = Link(kColorVs, (withPost + kColorFs).c_str(), error))) return false;
-  if (!(m.compositeProgram = Link(kFullscreenVs, (withPost + kCompositeFs).c_str(), error))) return false;
-  if (!(m.blitProgram = Link(kFullscreenVs, kBlitFs, error))) return false;
   if (!(m.uiProgram = Link(kUiVs, kUiFs, error))) return false;
   m.depthMvp = glGetUniformLocation(m.depthProgram, "uMvp");
   m.colorViewProj = glGetUniformLocation(m.colorProgram, "uViewProj");
   m.colorRound = glGetUniformLocation(m.colorProgram, "uRound");
   m.colorOutput = glGetUniformLocation(m.colorProgram, "uOutput");
   m.colorPost.Find(m.colorProgram);
-  m.compositePost.Find(m.compositeProgram);
-  m.compositeScene = glGetUniformLocation(m.compositeProgram, "uScene");
-  m.compositeOn = glGetUniformLocation(m.compositeProgram, "uPost");
   m.uiScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uiTex = glGetUniformLocation(m.uiProgram, "uTex");
 
-  glGenVertexArrays(1, &m.emptyVao);
   glGenVertexArrays(1, &m.colorVao);
   glGenBuffers(1, &m.colorVbo);
   glBindVertexArray(m.colorVao);
@@ -1065,18 +1030,16 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
-  // At full size the scene's shaders write display colours with the post-processing done in
-  // place: without multisampling straight into the final image, with it into a multisampled
-  // one resolved by a blit. A full-screen pass and a resolve target saved.
+  // The scene's shaders write display colours, the post-processing done in place: at full
+  // size without multisampling straight into the final image; otherwise into an image of
+  // their own that a blit resolves and scales up (its grain then has the scene's pixels).
+  // No full-screen shaded pass either way.
   const bool fullSize = sw == w && sh == h;
   const bool direct = fullSize && stats_.samples == 0;
-  // A smaller scene without post-processing writes display colours too and is only scaled
-  // up by a blit; with post-processing it goes through the composite pass.
-  const bool gammaInScene = fullSize || !f.post.enabled;
-  const bool postInScene = fullSize && f.post.enabled;
-  m.outputMode = postInScene ? kOutputPost : gammaInScene ? kOutputGamma : kOutputLinear;
-  m.outputWidth = w;
-  m.outputHeight = h;
+  const bool postInScene = f.post.enabled;
+  m.outputMode = postInScene ? kOutputPost : kOutputGamma;
+  m.outputWidth = sw;
+  m.outputHeight = sh;
   stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
@@ -1093,7 +1056,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (postInScene ? kVariantPost : gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
+  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
   // With depth always: the same image may be drawn into directly at another level. Not
   // needed at all while the window is the final image.
@@ -1104,12 +1067,9 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.lastWidth = w;
   m.lastHeight = h;
   if (!direct) {
-    const GLenum format = gammaInScene ? GL_RGBA8 : GL_R11F_G11F_B10F;
-    if (m.scene.fbo && m.scene.format != format) m.scene.Release();
-    if (m.resolve.fbo && m.resolve.format != format) m.resolve.Release();
-    m.scene.Ensure(sw, sh, stats_.samples, true, format);
+    m.scene.Ensure(sw, sh, stats_.samples, true);
     if (stats_.samples) stats_.samples = m.scene.grantedSamples;
-    if (stats_.samples && !fullSize) m.resolve.Ensure(sw, sh, 0, false, format);
+    if (stats_.samples && !fullSize) m.resolve.Ensure(sw, sh, 0, false);
     else m.resolve.Release();
   } else {
     // Not needed at this quality: give the memory back.
@@ -1127,8 +1087,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   // Clear colours go through the same gamma as the shaded pixels.
-  const auto encoded = [gammaInScene](Color c) {
-    if (!gammaInScene) return c;
+  const auto encoded = [](Color c) {
     const auto g = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
     return Color(g(c.r), g(c.g), g(c.b), c.a);
   };
@@ -1230,7 +1189,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!direct && gammaInScene) {
+  if (!direct) {
     // Resolve the samples, then scale up to the final size (at full size the resolve is the copy).
     GLuint source = m.scene.fbo;
     if (stats_.samples && !fullSize) {
@@ -1243,27 +1202,6 @@ void GlRenderer::Draw(const FrameInput& f) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    stats_.compositeMs = m.Mark();
-  } else if (!direct) {
-    GLuint sceneTexture = m.scene.color;
-    if (stats_.samples) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      sceneTexture = m.resolve.color;
-    }
-    // Composite: gamma and post-processing into the final image at full size.
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    glUseProgram(m.compositeProgram);
-    m.current = -1;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    glUniform1i(m.compositeScene, 0);
-    glUniform1i(m.compositeOn, f.post.enabled ? 1 : 0);
-    m.compositePost.Set(f.post, f.time, w, h);
-    glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
     stats_.compositeMs = m.Mark();
   }
 
