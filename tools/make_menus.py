@@ -2,7 +2,8 @@
 """Makes the front end's two scenes: assets/scenes/Splash.json (the company logo, the game logo,
 then the fade to the menu) and assets/scenes/MainMenu.json (the night backdrop, the title, the
 start panel with the four modes, more games, how to play, contact and exit, and the how-to-play
-panel behind a panel switch).
+panel behind a panel switch). Both apply the player's stored comfort settings (volumes and the
+rest) from the start; the level's pause panel is where they are changed.
 
   make_menus.py --write   write both scenes
   make_menus.py --check   compare them with the files on disk; exit 1 if they differ
@@ -78,6 +79,12 @@ def camera(s):
     s.ent("Main Camera", [{"type": "Camera", "fields": {"clearColor": [0, 0, 0, 1]}}], layer=None, tag="MainCamera")
 
 
+def comfort(s):
+    """The stored volumes (and the rest of the player's comfort settings) in force from the
+    first scene on, before the level's pause panel is ever opened."""
+    s.ent("Comfort Settings", [{"type": "Comfort_Settings"}], layer=None)
+
+
 def asset(name):
     return {"asset": name}
 
@@ -93,6 +100,7 @@ def splash():
         "_Scene_Load": asset("Load_Scene"), "Load_Timer": 0.7, "_Company_Logo": {"entity": company},
         "_Game_Logo": {"entity": game}, "_TR_Image": {"entity": cover}}}], layer=None)
     camera(s)
+    comfort(s)
     return s
 
 
@@ -170,8 +178,15 @@ def main_menu():
         "s_TR_Image": {"entity": cover}, "_All_Hide_UI": [{"entity": start}, {"entity": help_panel}],
         "_Start_Show_Ui": {"entity": start}}}], layer=None)
     camera(s)
+    comfort(s)
+    pad_menu_focus(s)
     del how, mode_ids
     return s
+
+
+def pad_menu_focus(s):
+    """The controller's way round the menu: the d-pad or stick moves a focus, A clicks, B backs."""
+    s.ent("Pad Menu Focus", [{"type": "Pad_Menu_Focus"}], layer=None)
 
 
 def generate():

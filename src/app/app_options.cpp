@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/autoplay/autoplay.h"
+#include "app/camera_placement.h"
 #include "platform/advertising/ad_provider.h"
 
 namespace App {
@@ -79,12 +80,15 @@ std::string UsageText() {
          "  --scene NAME          start in scene NAME instead of the splash\n"
          "  --seed N              seed the random generator (tests, replays)\n"
          "  --mode Practice|Easy|Hard   store the mode before the level loads\n"
-         "  --autoplay main-door|garage|any   headless: play from the menu to that exit through input\n"
+         "  --autoplay main-door|garage|any   play from the menu to that exit through input (with --mobile\n"
+         "                        through touches); in a window it shows what it does, --frames N ends it\n"
          "  --settings DIR        keep the settings file in DIR\n"
          "  --assets DIR          read assets from DIR\n"
          "  --dump FILE           write the scene's state after the last frame\n"
          "  --report              print one JSON line of the game's state after the last frame\n"
          "  --screenshot FILE     write a PNG of the last frame\n"
+         "  --camera X,Y,Z,YAW[,PITCH]   hold the main camera at this place and heading (degrees)\n"
+         "  --map FILE            write an overhead PNG map of the scene: navmesh, solids, spawn and patrol points\n"
          "  --guides              start with the guide view on (F3 toggles it)\n"
          "  --record FILE         record each frame's input\n"
          "  --replay FILE         play input from FILE (see docs/input-scripts.md)\n"
@@ -159,6 +163,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.guides = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return false;
+    } else if (a == "--camera") {
+      if (!value(o.camera)) return false;
+      App::CameraPose pose;
+      if (!App::ParseCameraPose(o.camera, pose)) return error = "--camera needs X,Y,Z,YAW[,PITCH] in metres and degrees, not \"" + Shown(o.camera) + "\"", false;
+    } else if (a == "--map") {
+      if (!value(o.mapFile)) return false;
     } else if (a == "--record") {
       if (!value(o.recordFile)) return false;
     } else if (a == "--replay") {
@@ -228,7 +238,6 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
-  if (!o.autoplay.empty() && !o.headless) return error = "--autoplay needs --headless", false;
   return true;
 }
 

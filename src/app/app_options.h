@@ -24,6 +24,8 @@ struct AppOptions {
   std::string assetsDir;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string camera;   // X,Y,Z,YAW,PITCH: hold the main camera there (screenshots of a room)
+  std::string mapFile;  // write an overhead map of the scene (navmesh, spawn and patrol points)
   std::string recordFile;
   std::string replayFile;
   std::string renderSoundsDir;

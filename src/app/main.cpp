@@ -1,12 +1,17 @@
 // house-escape: the game. Windowed by default; --headless runs frames as fast as possible.
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/app_options.h"
 #include "app/autoplay/autoplay.h"
+#include "app/autoplay/autoplay_segment.h"
+#include "app/camera_placement.h"
 #include "app/game_report.h"
+#include "app/map_writer.h"
 #include "app/mobile_build_switch.h"
 #include "app/quality_choice.h"
 #include "app/settings_stress.h"
@@ -137,6 +142,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!opt.camera.empty()) {
+    App::CameraPose pose;
+    App::ParseCameraPose(opt.camera, pose);  // checked when the options were read
+    world.AddSystem(std::make_unique<App::CameraPlacement>(world, pose));
+  }
+
   std::string scene = opt.scene.empty() ? kFirstScene : opt.scene;
   if (opt.settingsStress) world.GetOrAddSystem<App::SettingsStress>();
   App::SoakRunner* runner = nullptr;
@@ -162,6 +173,10 @@ int main(int argc, char** argv) {
         }
         runner->AddScript(std::move(script), "script " + path.substr(path.find_last_of('/') + 1));
       }
+      // The autoplay plays in turn with the scripts, in the round's mode and scheme.
+      runner->AddSegmentKind("autoplay", [&world](uint64_t seed, bool mobile) {
+        return std::make_unique<App::Autoplay::AutoplaySegment>(world, seed, mobile);
+      });
       if (opt.frames < 0) opt.frames = 216000;
     } else {
       runner->StartRandomInput(*opt.randomInput, opt.mobile);
@@ -177,12 +192,31 @@ int main(int argc, char** argv) {
     // It plays to the end of the game, not to a number of frames.
     App::Autoplay::Autoplay::Route route{};
     App::Autoplay::Autoplay::ParseRoute(opt.autoplay, route);
-    App::Autoplay::Autoplay autoplay(world, route, opt.mode);
     const auto t0 = std::chrono::steady_clock::now();
-    autoplay.Run();
+    std::unique_ptr<App::Autoplay::Autoplay> autoplay;
+    bool stopped = false;
+    if (opt.headless) {
+      autoplay = std::make_unique<App::Autoplay::Autoplay>(world, route, opt.mode, App::Autoplay::RoutePlayer::FrameRunner{},
+                                                           opt.mobile);
+      autoplay->Run();
+    } else {
+      rc = App::RunWindowedPlayer(
+          opt, world,
+          [&](App::Autoplay::RoutePlayer::FrameRunner run) {
+            autoplay = std::make_unique<App::Autoplay::Autoplay>(world, route, opt.mode, std::move(run), opt.mobile);
+            autoplay->Run();
+          },
+          [&] { return autoplay ? "autoplay: " + autoplay->Doing() : std::string(); },
+          [&] {
+            stopped = true;
+            if (autoplay) autoplay->Player().RequestStop();
+          });
+    }
     const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%s simulated=%.3fs wall=%.0fms\n", autoplay.Summary().c_str(), world.GetTime().GameTime(), wallMs);
-    rc = autoplay.Escaped() ? 0 : 3;
+    if (autoplay)
+      std::printf("%s simulated=%.3fs wall=%.0fms\n", autoplay->Summary().c_str(), world.GetTime().GameTime(), wallMs);
+    // A window's run ended by --frames or by closing is a demo, not a loss.
+    if (rc == 0 && !stopped) rc = autoplay && autoplay->Escaped() ? 0 : 3;
   } else {
     rc = opt.headless ? RunHeadless(opt, world, input) : App::RunWindowed(opt, world, !qualityChosen);
   }
@@ -196,6 +230,11 @@ int main(int argc, char** argv) {
     if (opt.soak) runner->ReportMemory("end");
     std::printf("%s\n", runner->Summary().c_str());
   }
+  if (rc == 0 && !opt.mapFile.empty() && !App::MapWriter::Write(world, opt.mapFile, error)) {
+    std::fprintf(stderr, "house-escape: map: %s\n", error.c_str());
+    rc = 1;
+  }
+
   if (opt.report) std::printf("%s\n", App::GameReport(world).c_str());
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile);

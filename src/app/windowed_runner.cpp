@@ -157,6 +157,60 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   return rc;
 }
 
+int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
+                      const std::function<void(std::function<void(Platform::World&)>)>& play,
+                      const std::function<std::string()>& doing, const std::function<void()>& stop) {
+  std::string error;
+  auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
+  if (!window) {
+    std::fprintf(stderr, "house-escape: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  world.GetDevice().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+  auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
+  if (!renderer.InitializeGl(error)) {
+    std::fprintf(stderr, "house-escape: cannot start the renderer: %s\n", error.c_str());
+    return 1;
+  }
+  renderer.SetPresentToWindow(true);
+  window->SetVsync(false);
+  long long done = 0;
+  int shot = -1;
+  bool stopped = false;
+  auto deadline = Clock::now();
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kDefaultFrameRate));
+  play([&](Platform::World& w) {
+    // Set before the step: the frame's layout draws it (the renderer clears it again).
+    if (auto* ui = w.GetSystem<Platform::UiSystem>()) ui->SetOverlayLines({doing()});
+    w.Step(1.0f / kDefaultFrameRate);
+    ++done;
+    if (!o.screenshotFile.empty() && o.frames >= 0 && done == o.frames)
+      shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
+    window->Swap();
+    deadline += period;
+    const auto now = Clock::now();
+    if (now > deadline + period) deadline = now;
+    std::this_thread::sleep_until(deadline);
+    if (!stopped && (w.QuitRequested() || (o.frames >= 0 && done >= o.frames))) {
+      stopped = true;
+      stop();
+    }
+  });
+  int rc = 0;
+  if (!o.screenshotFile.empty()) {
+    if (shot < 0) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
+    if (shot == 1) {
+      std::printf("screenshot: %s\n", o.screenshotFile.c_str());
+    } else {
+      std::fprintf(stderr, "house-escape: screenshot: %s\n", error.c_str());
+      rc = 1;
+    }
+  }
+  renderer.SetPresentToWindow(false);
+  renderer.ReleaseGl();
+  return rc;
+}
+
 bool WriteHeadlessScreenshot(Platform::World& world, const std::string& path, std::string& error) {
   auto context = Platform::OffscreenContext::Create(error);
   if (!context) return false;

@@ -8,6 +8,8 @@
 #include "game/house/house_types.h"
 #include "game/frontend/frontend_types.h"
 #include "game/ads/ads_types.h"
+#include "game/comfort/comfort_types.h"
+#include "game/controls/controls_types.h"
 #include "game/demo/demo_spawner.h"
 #include "game/demo/demo_spinner.h"
 #include "platform/core/type_registry.h"
@@ -28,6 +30,8 @@ void RegisterGameTypes() {
   RegisterHouseTypes(r);
   RegisterFrontendTypes(r);
   RegisterAdsTypes(r);
+  RegisterComfortTypes(r);
+  RegisterControlsTypes(r);
   r.RegisterComponent<Demo::Demo_Spinner>("Demo_Spinner");
   r.RegisterComponent<Demo::Demo_Spawner>("Demo_Spawner");
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/camera_placement.h"
 
 using namespace App;
 
@@ -46,6 +47,13 @@ TEST(AppOptionsTest, BadOptionsAreOneLineNamingTheOption) {
       {{"--replay", HX_TEST_DIR}, "--replay needs a file, not the folder"},
       {{"--replay", "/dev/null"}, "--replay needs a file, not the folder or device"},
       {{"--mode", "Nightmare"}, "--mode must be"},
+      {{"--camera", "1,2,3"}, "--camera needs X,Y,Z,YAW"},
+      {{"--camera", "1,2,3,90x"}, "--camera needs X,Y,Z,YAW"},
+      {{"--camera", "1,2,3,90,0,5"}, "--camera needs X,Y,Z,YAW"},
+      {{"--camera", "1,,3,90"}, "--camera needs X,Y,Z,YAW"},
+      {{"--camera", "nan,2,3,90"}, "--camera needs X,Y,Z,YAW"},
+      {{"--camera", "1, 2,3,90"}, "--camera needs X,Y,Z,YAW"},
+      {{"--map"}, "--map needs a value"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
       // Control bytes in what was typed stay on the one line.
       {{"--full\nscreen"}, "unknown option --full\\x0ascreen"},
@@ -78,6 +86,23 @@ TEST(AppOptionsTest, GoodOptionsReadExactly) {
   EXPECT_EQ(o.height, 64);
   EXPECT_EQ(o.scene, "01_Level");
   EXPECT_EQ(o.replayFile, "walk.jsonl");
+}
+
+TEST(AppOptionsTest, CameraPoseReadsFourOrFiveNumbers) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--camera", "-3.5,1.6,2e1,90,-12.5", "--map", "house.png"}, o, error)) << error;
+  EXPECT_EQ(o.mapFile, "house.png");
+  CameraPose pose;
+  ASSERT_TRUE(ParseCameraPose(o.camera, pose));
+  EXPECT_FLOAT_EQ(pose.position.x, -3.5f);
+  EXPECT_FLOAT_EQ(pose.position.y, 1.6f);
+  EXPECT_FLOAT_EQ(pose.position.z, 20.0f);
+  EXPECT_FLOAT_EQ(pose.yaw, 90.0f);
+  EXPECT_FLOAT_EQ(pose.pitch, -12.5f);
+  ASSERT_TRUE(ParseCameraPose("1,2,3,45", pose));
+  EXPECT_FLOAT_EQ(pose.yaw, 45.0f);
+  EXPECT_FLOAT_EQ(pose.pitch, 0.0f);  // left out: level
 }
 
 }  // namespace

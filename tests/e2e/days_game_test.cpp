@@ -25,6 +25,9 @@ using Com::Vostrane::Manager::GameManager;
 using nlohmann::json;
 
 constexpr int kMaxFrames = 40 * 60 * 60;
+// A seed whose patrols find the player at the bed soonest (about 5 and 3 minutes of play), so the
+// whole game fits the sanitizer build's time.
+constexpr uint64_t kSeed = 2;
 
 struct Played {
   std::vector<int> days;             // Day as each new day began
@@ -167,7 +170,7 @@ json ReplayReport(const Played& run, const char* ads, uint64_t seed, int frames)
 }
 
 TEST(DaysEndToEnd, HouseAdsGiveTwoExtraDaysThenGameOver) {
-  Played run = Play(AdProviderKind::House, 5);
+  Played run = Play(AdProviderKind::House, kSeed);
   EXPECT_EQ(run.days, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(run.buttonAtOffer, (std::vector<bool>{true, true}));
   EXPECT_EQ(run.extraLivesLeft, (std::vector<int>{1, 0}));
@@ -181,17 +184,17 @@ TEST(DaysEndToEnd, HouseAdsGiveTwoExtraDaysThenGameOver) {
   EXPECT_EQ(run.lastLevelReport["sequence"], "GameOver");
   EXPECT_EQ(run.lastLevelReport["isGameOver"], true);
 
-  json during = ReplayReport(run, "house", 5, run.menuFrame - 30);
+  json during = ReplayReport(run, "house", kSeed, run.menuFrame - 30);
   EXPECT_EQ(during["scene"], "01_Level");
   EXPECT_EQ(during["Day"], 3);
   EXPECT_EQ(during["_Get_Extra_Life_By_Ad"], 0);
   EXPECT_EQ(during["sequence"], "GameOver");
-  json after = ReplayReport(run, "house", 5, run.menuFrame + 5);
+  json after = ReplayReport(run, "house", kSeed, run.menuFrame + 5);
   EXPECT_EQ(after["scene"], "MainMenu");
 }
 
 TEST(DaysEndToEnd, NoAdsHideTheButtonAndGivingUpEndsTheGameInFiveSeconds) {
-  Played run = Play(AdProviderKind::None, 5);
+  Played run = Play(AdProviderKind::None, kSeed);
   EXPECT_EQ(run.days, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(run.buttonAtOffer, (std::vector<bool>{false}));
   EXPECT_EQ(run.adsClosed, 0);
@@ -203,11 +206,11 @@ TEST(DaysEndToEnd, NoAdsHideTheButtonAndGivingUpEndsTheGameInFiveSeconds) {
   EXPECT_EQ(run.lastLevelReport["sequence"], "GameOver_For_Give_UP");
   EXPECT_EQ(run.lastLevelReport["_Get_Extra_Life_By_Ad"], 2);
 
-  json during = ReplayReport(run, "none", 5, run.giveUpFrame + 120);
+  json during = ReplayReport(run, "none", kSeed, run.giveUpFrame + 120);
   EXPECT_EQ(during["Day"], 3);
   EXPECT_EQ(during["sequence"], "GameOver_For_Give_UP");
   EXPECT_EQ(during["isExtraLife_UI"], true);
-  json after = ReplayReport(run, "none", 5, run.menuFrame + 5);
+  json after = ReplayReport(run, "none", kSeed, run.menuFrame + 5);
   EXPECT_EQ(after["scene"], "MainMenu");
 }
 

@@ -17,6 +17,12 @@ def run(*args):
     return subprocess.run([sys.executable, SCRIPT, *args], capture_output=True, text=True)
 
 
+def without_rooms(entities):
+    """The level without what the rooms step adds after every content module."""
+    return [e for e in entities if e["name"] != "Room Portals"
+            and not any(c["type"] == "RoomPortal" for c in e["components"])]
+
+
 class MakeLevelTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="make_level_")
@@ -81,9 +87,9 @@ class MakeLevelTest(unittest.TestCase):
         with open(os.path.join(content, "notes.py"), "w") as f:
             f.write("HELPER = 1\n")
         self.write("--content", os.path.join(self.tmp, "none"))
-        plain = self.level()["entities"]
+        plain = without_rooms(self.level()["entities"])
         self.write("--content", content)
-        ents = self.level()["entities"]
+        ents = without_rooms(self.level()["entities"])
         self.assertEqual([(e["id"], e["name"]) for e in ents[:len(plain)]], [(e["id"], e["name"]) for e in plain])
         self.assertEqual([e["name"] for e in ents[len(plain):]], ["First", "Second"])
         self.assertEqual([e["id"] for e in ents[len(plain):]], [len(plain) + 1, len(plain) + 2])

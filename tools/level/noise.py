@@ -42,8 +42,6 @@ LOOKS = {
     "paint": ("Rust", {"color": [0.55, 0.25, 0.2]}),
     "toolbox": ("Metal", {"color": [0.65, 0.12, 0.1]}),
     "book": ("Fabric", {"color": [0.35, 0.12, 0.1]}),
-    "ivory": ("Plaster_Wall", {"color": [0.9, 0.88, 0.8]}),
-    "ebony": ("Metal", {"color": [0.05, 0.05, 0.05]}),
     "cat_fur": ("Fabric", {"color": [0.62, 0.38, 0.18]}),
     "cat_eye": ("Lamp_Glow", {"color": [0.7, 0.8, 0.2]}),
 }
@@ -64,7 +62,7 @@ LOOSE = [
     ("Toolbox", "Workbench Toolbox", (9.55, 0.9, -7.2), 5),
     ("Paint_Tin", "Workbench Paint Tin", (9.05, 0.9, -7.35), 0),
     ("Wooden_Box", "Workbench Box", (8.45, 0.9, -6.95), 10),
-    ("Vase", "Living Vase", (-1.75, 0.7, 7.4), 0),
+    ("Vase", "Living Vase", (-2.95, 0.7, 5.6), 0),
     ("Glass", "Bedside Glass", (-9.6, 0.6, -4.3), 0),
     ("Book", "Shelf Book", (9.7, 1.23, 2.2), 90),
     ("Book", "Shelf Book 2", (9.7, 1.27, 2.2), 95),
@@ -110,7 +108,8 @@ def write_templates(m):
 def loose_objects(m, house):
     # A bedside table and a shelf in the study to put things on.
     m.solid("Bedside Table", (-9.6, 0.3, -4.3), (0.5, 0.6, 0.5), "wood_dark", house, layer="Default")
-    m.solid("Living Side Table", (-1.75, 0.35, 7.4), (0.6, 0.7, 0.6), "wood_dark", house, layer="Default")
+    # By the west wall: clear of the hidden closet's corner and of the arch to the back corridor.
+    m.solid("Living Side Table", (-2.95, 0.35, 5.6), (0.6, 0.7, 0.6), "wood_dark", house, layer="Default")
     m.solid("Study Shelf Side N", (9.7, 0.9, 3.3), (0.4, 1.8, 0.04), "wood_dark", house, layer="Default")
     m.solid("Study Shelf Side S", (9.7, 0.9, 1.7), (0.4, 1.8, 0.04), "wood_dark", house, layer="Default")
     for i, y in enumerate((0.63, 1.23, 1.77)):
@@ -129,23 +128,16 @@ def loose_objects(m, house):
 
 
 def piano(m, house):
-    """An upright piano against the living room's south wall, keys facing the room."""
-    root = m.ent("Piano", (-2.2, 0, 0.45), layer="Interactable", comps=[
-        {"type": "BoxCollider", "fields": {"size": [1.5, 1.25, 0.62], "center": [0, 0.625, 0]}},
+    """An upright piano against the living room's south wall, keys facing the room; drawn by its
+    model (assets/models/piano.glb)."""
+    root = m.ent("Piano", (-2.2, 0, 0.45), layer="Interactable", parent=m.room_of("Living"), comps=[
+        {"type": "BoxCollider", "fields": {"size": [1.52, 1.29, 0.74], "center": [0, 0.645, 0.06]}},
         {"type": "NavMeshStatic", "fields": {"area": "obstacle"}},
         {"type": "AudioSource", "fields": {"spatialBlend": 1, "volume": 1.0, "minDistance": 2.0, "maxDistance": 30}},
         {"type": "Piano", "fields": {"s_Piano_Sound": PIANO_NOTES}},
     ])
-    _look(m, "Box", "wood_dark", (0, 0.75, -0.1), (1.5, 1.0, 0.42), root, "Piano Case")
-    _look(m, "Box", "wood_dark", (0, 0.12, 0.05), (1.5, 0.24, 0.5), root, "Piano Plinth")
-    _look(m, "Box", "wood_dark", (0, 0.68, 0.2), (1.5, 0.06, 0.26), root, "Piano Key Bed")
-    _look(m, "Box", "ivory", (0, 0.72, 0.22), (1.36, 0.025, 0.16), root, "Piano White Keys")
-    for i in range(26):
-        if i % 7 in (2, 6):
-            continue  # no black key between E-F and B-C
-        x = -0.66 + (i + 0.5) * (1.36 / 26)
-        _look(m, "Box", "ebony", (x, 0.745, 0.18), (0.028, 0.02, 0.09), root, f"Piano Black Key {i + 1}")
-    _look(m, "Box", "wood_dark", (0, 1.26, -0.08), (1.52, 0.03, 0.46), root, "Piano Lid")
+    m.ent("Piano Model", parent=root, comps=[
+        {"type": "MeshRenderer", "fields": {"mesh": "models/piano.glb", "material": "Default", "castShadows": False}}])
     return root
 
 

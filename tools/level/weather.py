@@ -34,13 +34,19 @@ def _flash_image(L):
 
 def _windows(L):
     """Each window's glass: its centre, whether it runs along x, and which way is outside."""
+    sky = {e["name"]: e["position"] for e in L.entities if e["name"].endswith(" Sky")}
     for e in list(L.entities):
         if not (e["name"].endswith(" Glass") and " Window " in e["name"]):
             continue
         x, y, z = e["position"]
         along_x = e["scale"][2] < e["scale"][0]
         fixed = z if along_x else x
-        yield e["name"][: -len(" Glass")], (x, y, z), along_x, (1.0 if fixed > 0 else -1.0)
+        name = e["name"][: -len(" Glass")]
+        # Outside is where the window's sky is; a window of the floor above may look out over
+        # the roof below, towards the middle of the house.
+        behind = sky.get(name + " Sky")
+        side = (behind[2] if along_x else behind[0]) - fixed if behind else fixed
+        yield name, (x, y, z), along_x, (1.0 if side > 0 else -1.0)
 
 
 def _rain(L):
@@ -72,9 +78,10 @@ def build(L):
     flash = _flash_image(L)
     weather = L.next_id[0]  # the id the next entity gets: its scripts refer to its own sources
     L.ent("Weather", comps=[
-        # The ambience, then the thunder (the second source, "index" 1).
-        {"type": "AudioSource", "fields": {"volume": 0.55, "loop": True}},
-        {"type": "AudioSource", "fields": {"volume": 0.95}},
+        # The ambience, then the thunder (the second source, "index" 1): both on the ambience
+        # volume of the settings.
+        {"type": "AudioSource", "fields": {"volume": 0.55, "loop": True, "bus": "ambience"}},
+        {"type": "AudioSource", "fields": {"volume": 0.95, "bus": "ambience"}},
         {"type": "WeatherSetting", "fields": {
             "_Audio_Player": {"entity": weather}, "_Thunder_Sound_Play": {"entity": weather, "index": 1},
             "_Rain_Ambient_Sound_Effect": "rain_loop", "_Thundar_Sound_Effect": THUNDER_CLIPS,

@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kLevel = "01_Level";
 // A catch puts the player back at the start: the route is tried again from there.
 constexpr int kRouteAttempts = 8;
+// Breaking off for the enemy costs no attempt, but the game has to end some time.
+constexpr int kMaxEvasions = 40;
 
 }  // namespace
 
@@ -51,8 +53,10 @@ const char* Autoplay::RouteName(Route r) {
   return "?";
 }
 
-Autoplay::Autoplay(Platform::World& world, Route route, std::string mode, RoutePlayer::FrameRunner run)
-    : world_(world), route_(route), mode_(mode.empty() ? "Practice" : std::move(mode)), player_(world, std::move(run)) {}
+Autoplay::Autoplay(Platform::World& world, Route route, std::string mode, RoutePlayer::FrameRunner run, bool touch)
+    : world_(world), route_(route), mode_(mode.empty() ? "Practice" : std::move(mode)), player_(world, std::move(run)) {
+  player_.UseTouch(touch);
+}
 
 bool Autoplay::WaitForScene(const std::string& name, int maxFrames) {
   for (int i = 0; i < maxFrames && world_.GetScene().Name() != name && !world_.QuitRequested(); ++i)
@@ -127,6 +131,14 @@ bool Autoplay::StartFromMenu() {
 }
 
 bool Autoplay::Run() {
+  try {
+    return Play();
+  } catch (const CarefulPlayer::Stopped&) {
+    return player_.Fail("stopped");
+  }
+}
+
+bool Autoplay::Play() {
   if (world_.GetScene().Name() == "Splash") {
     player_.SetDoing("watching the splash");
     if (!WaitForScene("MainMenu", 60 * 30)) return player_.Fail("the splash never gave way to the menu");
@@ -134,14 +146,33 @@ bool Autoplay::Run() {
   if (world_.GetScene().Name() == "MainMenu" && !StartFromMenu()) return false;
   if (world_.GetScene().Name() != kLevel) return player_.Fail("not in the level but in " + world_.GetScene().Name());
   if (!player_.Bind()) return false;
+  player_.BindEnemy();
   player_.SetDoing("waking up");
   if (!player_.WaitForIntro()) return false;
-  for (int attempt = 0; attempt < kRouteAttempts && player_.InLevel() && !escaped_; ++attempt) {
+  // Where the enemy walks and the level has a shotgun: the enemy out of the way first.
+  for (int tries = 0; tries < 8 && player_.Careful() && player_.EnemyActive() && WaitUntilPlayable(); ++tries) {
+    if (player_.ArmAndHunt() != CarefulPlayer::Armed::Broken) break;
+    player_.SetDoing("hiding from the enemy");
+    player_.Evade();
+  }
+  int evasions = 0;
+  for (int attempt = 0; attempt < kRouteAttempts && player_.InLevel() && !escaped_;) {
     if (!WaitUntilPlayable()) break;
     bool done = false;
-    if (route_ == Route::Garage) done = Garage();
-    else done = MainDoor() || (route_ == Route::Any && player_.InLevel() && Garage());
+    const bool finished = player_.Watched([&] {
+      if (route_ == Route::Garage) done = Garage();
+      else done = MainDoor() || (route_ == Route::Any && player_.InLevel() && Garage());
+    });
+    if (!finished) {
+      // Heard it coming: out of its way, then on from where the route stands.
+      player_.SetDoing("hiding from the enemy");
+      player_.Evade();
+      if (++evasions > kMaxEvasions) break;
+      continue;
+    }
+    ++attempt;
     if (done) LeaveLevel();
+    else player_.GoBack();
   }
   // A route may end with the player already gone (the last lock worked from inside the zone).
   if (player_.InLevel()) player_.Fail("gave up in the level");
@@ -251,6 +282,8 @@ std::string Autoplay::Summary() const {
                   " result=" + Result();
   if (escaped_) s += " by=" + escapedBy_;
   s += " frames=" + std::to_string(player_.Frames()) + " scene=" + world_.GetScene().Name();
+  if (player_.Careful() && mode_ != "Practice") s += " " + player_.Tally();
+  if (player_.Touch()) s += " touches=" + std::to_string(player_.Touch()->Touches());
   if (!escaped_) s += " why=\"" + player_.Why().substr(player_.Why().size() > 160 ? player_.Why().size() - 160 : 0) + "\"";
   return s;
 }

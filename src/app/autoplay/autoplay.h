@@ -1,13 +1,15 @@
 // Autoplay: plays the game from wherever it stands (splash, menu or level) to an escape, through
-// input only: it clicks the mode's button on the menu, then a RoutePlayer fetches the tools,
-// works the locks and leaves by the main door or the garage. A catch (a day reset) only costs
-// the route a retry from what is still left to do.
+// input only: it clicks the mode's button on the menu, then a CarefulPlayer fetches the tools,
+// works the locks and leaves by the main door or the garage. Where the enemy walks it first
+// takes the shotgun (where the level has one) and knocks the enemy out, and whenever it hears
+// the enemy coming it breaks off, hides or shoots, and takes the route up again from what is
+// left. A catch (a day reset) only costs the route a retry from what is still left to do.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "app/autoplay/route_player.h"
+#include "app/autoplay/careful_player.h"
 
 namespace Platform {
 class Entity;
@@ -23,7 +25,9 @@ class Autoplay {
   static bool ParseRoute(const std::string& text, Route& out);
   static const char* RouteName(Route r);
 
-  Autoplay(Platform::World& world, Route route, std::string mode, RoutePlayer::FrameRunner run = {});
+  // `touch`: plays the touch scheme, through fingers on the controls only.
+  Autoplay(Platform::World& world, Route route, std::string mode, RoutePlayer::FrameRunner run = {},
+           bool touch = false);
 
   // Plays until the level is left (an escape or a game over) or nothing more can be done.
   // True for an escape.
@@ -40,7 +44,7 @@ class Autoplay {
   std::string Result() const;
   // One line for the end of a run: route, mode, result, frames, scene.
   std::string Summary() const;
-  RoutePlayer& Player() { return player_; }
+  CarefulPlayer& Player() { return player_; }
 
  private:
   bool WaitForScene(const std::string& name, int maxFrames);
@@ -56,7 +60,8 @@ class Autoplay {
   Platform::World& world_;
   Route route_;
   std::string mode_;
-  RoutePlayer player_;
+  bool Play();
+  CarefulPlayer player_;
   bool escaped_ = false;
   std::string escapedBy_;
 };

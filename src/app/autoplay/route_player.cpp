@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <queue>
 
 #include "game/escape/box_locker.h"
 #include "game/escape/lever_on_off.h"
@@ -23,6 +21,7 @@
 #include "platform/input/input_system.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -52,6 +51,19 @@ std::string Num(float v) {
   return b;
 }
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Nearest approach of two segments on the ground plane.
+float SegmentDistance(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  auto toSegment = [](Vec3 p, Vec3 u, Vec3 v) {
+    const float dx = v.x - u.x, dz = v.z - u.z, len2 = dx * dx + dz * dz;
+    const float t = len2 > 0 ? std::fmax(0.0f, std::fmin(1.0f, ((p.x - u.x) * dx + (p.z - u.z) * dz) / len2)) : 0.0f;
+    return std::hypot(u.x + dx * t - p.x, u.z + dz * t - p.z);
+  };
+  auto cross = [](Vec3 o, Vec3 p, Vec3 q) { return (p.x - o.x) * (q.z - o.z) - (p.z - o.z) * (q.x - o.x); };
+  const float d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+  if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return 0;
+  return std::fmin(std::fmin(toSegment(a, c, d), toSegment(b, c, d)), std::fmin(toSegment(c, a, b), toSegment(d, a, b)));
+}
 
 }  // namespace
 
@@ -106,7 +118,9 @@ void RoutePlayer::Step(std::vector<Key> down, std::vector<Key> up, Platform::Vec
 
 void RoutePlayer::StepFrame(const Platform::InputFrame& f) {
   BeforeFrame();
-  world_.GetOrAddSystem<Platform::InputSystem>().QueueFrame(f);
+  Platform::InputFrame sent = f;
+  BeforeSend(sent);
+  world_.GetOrAddSystem<Platform::InputSystem>().QueueFrame(sent);
   if (run_)
     run_(world_);
   else
@@ -167,12 +181,23 @@ bool RoutePlayer::AimAtEntity(Entity* target, Vec3 p) {
 bool RoutePlayer::WalkTo(Vec3 goal, float within) {
   if (!InLevel()) return Fail("the level is gone");
   SetCrouch(false);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!InLevel()) return Fail("the level is gone");
+  // W may still be held from a replan when the walk ends.
+  auto letGo = [this] {
+    if (walking_ && InLevel()) Step({}, {Key::W});
+    walking_ = false;
+  };
+  // A replan asked for (the points to avoid moved) costs no attempt; two minutes bound them.
+  const int start = frames_;
+  for (int attempt = 0; attempt < 4 && frames_ - start < 60 * 120;) {
+    if (!InLevel()) return letGo(), Fail("the level is gone");
     std::vector<Vec3> path;
-    if (!Plan(Feet(), goal, path)) return Fail("no path to (" + Num(goal.x) + ", " + Num(goal.z) + ")");
-    if (Follow(path, within)) return true;
+    if (!Plan(Feet(), goal, path))
+      return letGo(), Fail("no path to (" + Num(goal.x) + ", " + Num(goal.y) + ", " + Num(goal.z) + ")");
+    const Walk walk = Follow(path, within);
+    if (walk == Walk::Arrived) return true;
+    if (walk == Walk::Failed) ++attempt;
   }
+  letGo();
   return Fail("did not reach (" + Num(goal.x) + ", " + Num(goal.z) + "), stands at (" + Num(Feet().x) + ", " +
               Num(Feet().z) + ")");
 }
@@ -181,8 +206,9 @@ bool RoutePlayer::WalkInto(Vec3 centre, Vec3 half, const std::function<bool()>& 
   std::vector<Vec3> spots;
   for (float fx = -0.6f; fx <= 0.61f; fx += 0.3f)
     for (float fz = -0.6f; fz <= 0.61f; fz += 0.3f) {
-      const Vec3 s{centre.x + fx * half.x, 0, centre.z + fz * half.z};
-      if (Standable(s, kBodyRadius)) spots.push_back(s);
+      Vec3 s;
+      if (Spot({centre.x + fx * half.x, centre.y + half.y, centre.z + fz * half.z}, s) && Standable(s, kBodyRadius))
+        spots.push_back(s);
     }
   const Vec3 at = Feet();
   std::stable_sort(spots.begin(), spots.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
@@ -208,10 +234,10 @@ bool RoutePlayer::Approach(Entity* target, Vec3 p) {
       for (float dz = -1.3f; dz <= 1.31f; dz += 0.15f) {
         const float r = std::hypot(dx, dz);
         if (r < 0.45f || r > 1.35f) continue;
-        Vec3 s{p.x + dx, 0, p.z + dz};
-        if (!Standable(s, radius)) continue;
+        Vec3 s;
+        if (!Spot({p.x + dx, p.y, p.z + dz}, s) || !Standable(s, radius)) continue;
         ++standable;
-        const Vec3 eye{s.x, eyeHeight, s.z};
+        const Vec3 eye{s.x, s.y + eyeHeight, s.z};
         if (Platform::Distance(eye, p) > 1.85f) continue;
         if (!Sees(eye, p, target)) continue;
         spots.push_back(s);
@@ -223,7 +249,7 @@ bool RoutePlayer::Approach(Entity* target, Vec3 p) {
       if (!WalkTo(spots[i], 0.2f)) continue;
       if (crouch) SetCrouch(true);
       Idle(20);  // let the walk (and the crouch) settle
-      if (AimAtEntity(target, p)) return true;
+      if (AimAtEntity(target, p) || (LeanIn(p) && AimAtEntity(target, p))) return true;
     }
   }
   // The target went with the level.
@@ -332,21 +358,28 @@ Platform::Vec2 RoutePlayer::LookDelta(float yawErr, float pitchErr) {
   return {clamp(yawErr) / perPixel, -clamp(pitchErr) / perPixel};
 }
 
-bool RoutePlayer::Follow(const std::vector<Vec3>& path, float within) {
-  bool walking = false;
+RoutePlayer::Walk RoutePlayer::Follow(const std::vector<Vec3>& path, float within) {
+  bool& walking = walking_;
   auto stop = [&] {
-    if (walking) Step({}, {Key::W});
+    if (walking && InLevel()) Step({}, {Key::W});
     walking = false;
   };
+  replan_ = false;
   for (size_t i = 0; i < path.size(); ++i) {
     const bool last = i + 1 == path.size();
     float best = Flat(Feet(), path[i]);
     int stalled = 0;
     for (int f = 0; f < 60 * 20; ++f) {
-      if (!InLevel()) return false;
+      if (!InLevel()) {
+        walking = false;
+        return Walk::Failed;
+      }
+      // Still walking: the new plan carries on from here.
+      if (replan_) return Walk::Replan;
       const Vec3 at = Feet();
       const float dist = Flat(at, path[i]);
-      if (dist < (last ? within : 0.45f)) break;
+      // A corner counts on its own floor only: the stairs pass under the landing.
+      if (dist < (last ? within : 0.45f) && std::fabs(at.y - path[i].y) < 1.0f) break;
       if (dist < best - 0.01f) {
         best = dist;
         stalled = 0;
@@ -354,16 +387,16 @@ bool RoutePlayer::Follow(const std::vector<Vec3>& path, float within) {
         // Pressed against something a hand's breadth short of the end: near enough.
         if (last && dist < within + 0.25f) break;
         stop();
-        return false;
+        return Walk::Failed;
       }
       if (Entity* door = ClosedDoorAhead(at, path[i])) {
         stop();
         Idle(20);
-        if (!OpenDoor(door)) return false;
-        return false;  // replan from here
+        OpenDoor(door);
+        return Walk::Failed;  // replan from here
       }
       float yawErr = 0, pitchErr = 0;
-      const Vec3 aim{path[i].x, kEyeHeight - 0.2f, path[i].z};
+      const Vec3 aim{path[i].x, path[i].y + kEyeHeight - 0.2f, path[i].z};
       Errors(aim, yawErr, pitchErr);
       const bool facing = std::fabs(yawErr) < 20;
       // Ease off near the end so the stop lands within reach.
@@ -377,7 +410,9 @@ bool RoutePlayer::Follow(const std::vector<Vec3>& path, float within) {
   }
   stop();
   Idle(15);
-  return Flat(Feet(), path.back()) < within + 0.3f;
+  const Vec3 at = Feet();
+  return Flat(at, path.back()) < within + 0.3f && std::fabs(at.y - path.back().y) < 1.0f ? Walk::Arrived
+                                                                                          : Walk::Failed;
 }
 
 Entity* RoutePlayer::ClosedDoorAhead(Vec3 at, Vec3 to) {
@@ -387,7 +422,7 @@ Entity* RoutePlayer::ClosedDoorAhead(Vec3 at, Vec3 to) {
   d = d * (1.0f / len);
   Platform::RaycastHit hit;
   const Platform::LayerMask doors(1u << world_.Layers().NameToLayer("Door"));
-  if (!Platform::Physics::Raycast(world_, {{at.x, 1.0f, at.z}, d}, std::min(len, 1.6f), doors, hit, false))
+  if (!Platform::Physics::Raycast(world_, {{at.x, at.y + 1.0f, at.z}, d}, std::min(len, 1.6f), doors, hit, false))
     return nullptr;
   Entity* e = hit.rigidbodyEntity.Get();
   auto* door = e ? e->GetComponentInParent<Com::Vostrane::Environmet::Door>() : nullptr;
@@ -398,7 +433,8 @@ Entity* RoutePlayer::ClosedDoorAhead(Vec3 at, Vec3 to) {
 bool RoutePlayer::OpenDoor(Entity* door) {
   auto* script = door->GetComponent<Com::Vostrane::Environmet::Door>();
   const Vec3 p = Centre(door);
-  if (!AimAt({p.x, 1.2f, p.z})) return false;
+  const Vec3 aim{p.x, p.y + 0.1f, p.z};
+  if (!AimAt(aim)) return false;
   Idle(2);
   if (LookedAt() != door) {
     // Too close or off to the side: step back a little and look again.
@@ -406,7 +442,7 @@ bool RoutePlayer::OpenDoor(Entity* door) {
     Idle(12);
     Step({}, {Key::S});
     Idle(10);
-    if (!AimAt({p.x, 1.2f, p.z})) return false;
+    if (!AimAt(aim)) return false;
     Idle(2);
   }
   Tap(Key::F);
@@ -415,16 +451,21 @@ bool RoutePlayer::OpenDoor(Entity* door) {
   return script->isDoor_Open_Called;
 }
 
-bool RoutePlayer::OnNavmesh(Vec3 s) {
-  const Platform::NavMesh* nav = world_.GetOrAddSystem<Platform::NavigationSystem>().EnsureMesh();
-  Vec3 out;
-  return nav && nav->FindNearestPoint(s, {0.25f, 1.0f, 0.25f}, out) && Flat(out, s) < 0.2f;
+const Platform::NavMesh* RoutePlayer::Mesh() {
+  return world_.GetOrAddSystem<Platform::NavigationSystem>().EnsureMesh();
+}
+
+bool RoutePlayer::Spot(Vec3 near, Vec3& out) {
+  const Platform::NavMesh* nav = Mesh();
+  // The floor from three metres under `near` up to a little over it: the floor an item lies
+  // on or a stand under a shelf, not the floor above or below.
+  return nav && nav->FindNearestPoint({near.x, near.y - 1.35f, near.z}, {0.25f, 1.65f, 0.25f}, out) &&
+         Flat(out, near) < 0.2f;
 }
 
 bool RoutePlayer::Standable(Vec3 s, float radius) {
-  if (!OnNavmesh(s)) return false;
   for (float y : {0.45f, 1.2f})
-    if (Platform::Physics::CheckSphere(world_, {s.x, y, s.z}, radius, obstacles_, false)) return false;
+    if (Platform::Physics::CheckSphere(world_, {s.x, s.y + y, s.z}, radius, obstacles_, false)) return false;
   return true;
 }
 
@@ -436,90 +477,225 @@ bool RoutePlayer::Sees(Vec3 eye, Vec3 p, Entity* target) {
   return hit.rigidbodyEntity.Get() == target;
 }
 
-bool RoutePlayer::Clear(Vec3 a, Vec3 b) {
+Entity* RoutePlayer::Blocker(Vec3 a, Vec3 b) {
   Vec3 d{b.x - a.x, 0, b.z - a.z};
   const float len = std::hypot(d.x, d.z);
-  if (len < 1e-3f) return true;
+  if (len < 1e-3f) return nullptr;
   d = d * (1.0f / len);
   const Vec3 side{d.z, 0, -d.x};
   for (float off : {-0.3f, 0.0f, 0.3f})
     for (float y : {0.4f, 1.2f}) {
-      const Vec3 o{a.x + side.x * off, y, a.z + side.z * off};
+      const Vec3 o{a.x + side.x * off, a.y + y, a.z + side.z * off};
       Platform::RaycastHit hit;
       if (!Platform::Physics::Raycast(world_, {o, d}, len, obstacles_, hit, false)) continue;
       Entity* e = hit.rigidbodyEntity.Get();
       auto* door = e ? e->GetComponentInParent<Com::Vostrane::Environmet::Door>() : nullptr;
       if (door && !door->isDoor_Open_Called) continue;
-      return false;
+      bool passes = false;
+      for (Entity* p = e; p && passThrough_; p = p->Parent()) passes = passes || p == passThrough_;
+      if (passes) continue;
+      return e ? e : &Body();
     }
-  return true;
+  return nullptr;
 }
 
-void RoutePlayer::Nodes(std::vector<Vec3>& out) {
-  for (float x = -9.6f; x <= 9.7f; x += 0.8f)
-    for (float z = -7.6f; z <= 7.7f; z += 0.8f)
-      if (Standable({x, 0, z}, kBodyRadius)) out.push_back({x, 0, z});
-  for (auto* door : Scene().FindAll<Com::Vostrane::Environmet::Door>()) {
-    Entity* frame = door->GetEntity().Parent();
-    if (!frame) continue;
-    const Platform::Transform& t = frame->GetTransform();
-    const Vec3 mid = t.Position() + t.Right() * 0.6f;
-    for (float k : {-0.8f, 0.0f, 0.8f}) {
-      Vec3 s = mid + t.Forward() * k;
-      s.y = 0;
-      out.push_back(s);
-    }
-  }
+void RoutePlayer::SetAvoid(std::vector<Platform::NavAvoid> avoid) {
+  bool moved = avoid.size() != avoid_.size();
+  for (size_t i = 0; i < avoid.size() && !moved; ++i)
+    moved = Platform::Distance(avoid[i].point, avoid_[i].point) > 0.25f || avoid[i].radius != avoid_[i].radius ||
+            avoid[i].cost != avoid_[i].cost;
+  avoid_ = std::move(avoid);
+  replan_ = replan_ || moved;
 }
 
-bool RoutePlayer::Plan(Vec3 from, Vec3 goal, std::vector<Vec3>& path) {
-  from.y = goal.y = 0;
-  std::vector<Vec3> n{from, goal};
-  Nodes(n);
-  const size_t count = n.size();
-  std::vector<float> dist(count, std::numeric_limits<float>::infinity());
-  std::vector<int> prev(count, -1);
-  using Item = std::pair<float, size_t>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-  dist[0] = 0;
-  open.push({0, 0});
-  while (!open.empty()) {
-    auto [d, u] = open.top();
-    open.pop();
-    if (d > dist[u]) continue;
-    if (u == 1) break;
-    for (size_t v = 0; v < count; ++v) {
-      if (v == u) continue;
-      const float step = Flat(n[u], n[v]);
-      // Neighbours only, but the start and the goal reach a little further.
-      const float reach = (u < 2 || v < 2) ? 1.7f : 1.2f;
-      if (step > reach || dist[u] + step >= dist[v]) continue;
-      if (!Clear(n[u], n[v])) continue;
-      dist[v] = dist[u] + step;
-      prev[v] = static_cast<int>(u);
-      open.push({dist[v], v});
-    }
-  }
-  if (prev[1] < 0) return false;
-  std::vector<Vec3> raw;
-  for (int v = 1; v >= 0; v = prev[static_cast<size_t>(v)]) raw.push_back(n[static_cast<size_t>(v)]);
-  std::reverse(raw.begin(), raw.end());
-  // Shortcut corners where the straight walk is clear.
+bool RoutePlayer::Plan(Vec3 from, Vec3 goal, std::vector<Vec3>& path) { return Plan(from, goal, path, avoid_); }
+
+bool RoutePlayer::Plan(Vec3 from, Vec3 goal, std::vector<Vec3>& path, const std::vector<Platform::NavAvoid>& avoid) {
   path.clear();
-  size_t i = 0;
-  while (i + 1 < raw.size()) {
-    size_t j = raw.size() - 1;
-    while (j > i + 1 && !(Flat(raw[i], raw[j]) < 4.0f && Clear(raw[i], raw[j]))) --j;
-    path.push_back(raw[j]);
-    i = j;
+  const Platform::NavMesh* nav = Mesh();
+  if (!nav) return false;
+  Platform::NavPathOptions o;
+  o.halfExtents = {0.6f, 1.2f, 0.6f};
+  o.avoid = avoid;
+  o.allowPartial = true;
+  Platform::NavPath walk;
+  if (!nav->FindPath(from, goal, walk, o)) return false;
+  std::vector<Vec3> corners = walk.corners;
+  if (walk.complete) {
+    // The goal itself where it lies on the mesh's margin.
+    if (Flat(corners.back(), goal) < 0.3f && std::fabs(corners.back().y - goal.y) < 0.5f)
+      corners.back() = {goal.x, corners.back().y, goal.z};
+  } else {
+    // The mesh keeps its margin from the walls, so a gap barely wider than the body (a
+    // closet's opening) may have no mesh through it: walk straight out to the mesh or in from
+    // it where that is short and clear, nearest first.
+    o.allowPartial = false;
+    const std::vector<Vec3> outs = Bridges(from, from, true), ins = Bridges(goal, goal, false);
+    bool bridged = false;
+    for (size_t a = 0; a < outs.size() && !bridged; ++a)
+      for (size_t b = 0; b < ins.size() && !bridged; ++b) {
+        if (!nav->FindPath(outs[a], ins[b], walk, o)) continue;
+        corners.assign(1, from);
+        corners.insert(corners.end(), walk.corners.begin(), walk.corners.end());
+        corners.push_back(goal);
+        bridged = true;
+      }
+    if (!bridged) return false;
+  }
+  RoundDoorLeaves(corners);
+  path.assign(corners.begin() + 1, corners.end());
+  return !path.empty();
+}
+
+std::vector<Vec3> RoutePlayer::Bridges(Vec3 at, Vec3 end, bool leaving) {
+  constexpr size_t kMost = 40;
+  std::vector<Vec3> near;
+  for (float dx = -2.0f; dx <= 2.01f; dx += 0.2f)
+    for (float dz = -2.0f; dz <= 2.01f; dz += 0.2f) {
+      Vec3 c;
+      if (std::hypot(dx, dz) <= 2.0f && Spot({at.x + dx, at.y + 0.3f, at.z + dz}, c) && std::fabs(c.y - at.y) < 0.5f)
+        near.push_back(c);
+    }
+  std::stable_sort(near.begin(), near.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
+  std::vector<Vec3> out;
+  for (const Vec3& c : near) {
+    if (out.size() == kMost) break;
+    if (!(leaving ? Blocker(end, c) : Blocker(c, end))) out.push_back(c);
+  }
+  return out;
+}
+
+// An open door's leaf stands out from the wall and the mesh does not know it: the walk goes
+// round its free end, and corners hard by it (the doorway's jambs) are dropped.
+void RoutePlayer::RoundDoorLeaves(std::vector<Vec3>& corners) {
+  constexpr float kClear = 0.5f;
+  for (auto* door : Scene().FindAll<Com::Vostrane::Environmet::Door>()) {
+    if (!door->isDoor_Open_Called || corners.size() < 2) continue;
+    Vec3 hinge = door->GetTransform().Position();
+    Vec3 mid = Centre(&door->GetEntity());
+    mid.y = hinge.y;
+    const Vec3 tip = hinge + (mid - hinge) * 2.0f;
+    const float length = Flat(tip, hinge);
+    if (length < 0.1f) continue;
+    const Vec3 dir = (tip - hinge) * (1.0f / length);
+    const Vec3 normal{dir.z, 0, -dir.x};
+    auto near = [&](Vec3 q) { return SegmentDistance(q, q, hinge, tip) < kClear; };
+    for (size_t i = 1; i + 1 < corners.size();)
+      if (near(corners[i]) && std::fabs(corners[i].y - hinge.y) < 1.0f) corners.erase(corners.begin() + static_cast<long>(i));
+      else ++i;
+    auto side = [&](Vec3 q) { return Platform::Dot(q - hinge, normal) >= 0 ? 1.0f : -1.0f; };
+    auto round = [&](float s) {
+      Vec3 q = tip + dir * kClear + normal * (kClear * s);
+      Vec3 on;
+      if (Spot(q + Vec3{0, 0.3f, 0}, on)) q = on;
+      return q;
+    };
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+      const Vec3 u = corners[i], v = corners[i + 1];
+      if (std::fabs(u.y - hinge.y) > 1.0f || SegmentDistance(u, v, hinge, tip) >= kClear - 0.05f) continue;
+      const float su = side(u), sv = side(v);
+      std::vector<Vec3> add{round(su)};
+      if (sv != su) add.push_back(round(sv));
+      corners.insert(corners.begin() + static_cast<long>(i) + 1, add.begin(), add.end());
+      i += add.size();
+    }
+  }
+}
+
+bool RoutePlayer::WalkMeets(Entity* item, Entity* wall) {
+  const Platform::NavMesh* nav = Mesh();
+  if (!wall || !nav) return false;
+  const Vec3 at = Centre(item);
+  Vec3 goal;
+  if (!nav->FindNearestPoint({at.x, at.y - 1.0f, at.z}, {1.0f, 1.3f, 1.0f}, goal)) return false;
+  std::vector<Vec3> path;
+  if (Plan(Feet(), goal, path)) return false;
+  passThrough_ = wall;
+  const bool behind = Plan(Feet(), goal, path);
+  passThrough_ = nullptr;
+  return behind;
+}
+
+Com::Vostrane::Environmet::Cabinet_Controller* RoutePlayer::DrawerOf(Entity* item) {
+  using Com::Vostrane::Environmet::Cabinet_Controller;
+  if (auto* drawer = item->GetComponentInParent<Cabinet_Controller>()) return drawer;
+  // Not carried by a drawer but lying in one's tray: behind its front, within its width and
+  // its height, which the front's collider gives.
+  const Vec3 at = item->GetTransform().Position();
+  for (auto* drawer : Scene().FindAll<Cabinet_Controller>()) {
+    auto* front = drawer->GetEntity().GetComponent<Platform::BoxCollider>();
+    if (!front) continue;
+    const Vec3 local = drawer->GetTransform().InverseTransformPoint(at);
+    const Vec3 size = front->Size();
+    if (std::fabs(local.x) < size.x / 2 && local.y > -0.05f && local.y < size.y + 0.05f && local.z < 0.05f &&
+        local.z > -1.0f)
+      return drawer;
+  }
+  return nullptr;
+}
+
+bool RoutePlayer::LeanIn(Vec3 p) {
+  if (!InLevel()) return false;
+  // Up against what holds it (an open drawer's front), the eye looks down over it.
+  const Vec3 level{p.x, EyeAt().y, p.z};
+  if (!AimAt(level)) return false;
+  Step({Key::W});
+  Idle(20);
+  Step({}, {Key::W});
+  Idle(15);
+  return InLevel();
+}
+
+Entity* RoutePlayer::InTheWay(Entity* target) {
+  using namespace Com::Vostrane::Environmet;
+  const Vec3 p = Centre(target);
+  auto* own = target->GetComponent<Cabinet_Controller>();
+  if (!own) own = DrawerOf(target);
+  Entity* found = nullptr;
+  for (float dx = -1.3f; dx <= 1.31f; dx += 0.3f)
+    for (float dz = -1.3f; dz <= 1.31f; dz += 0.3f) {
+      Vec3 s;
+      if (!Spot({p.x + dx, p.y, p.z + dz}, s) || !Standable(s, kTightRadius)) continue;
+      for (float eyeHeight : {kEyeHeight, kCrouchEyeHeight}) {
+        const Vec3 eye{s.x, s.y + eyeHeight, s.z};
+        const Vec3 d = p - eye;
+        const float len = d.Length();
+        if (len > 1.85f || len < 1e-3f) continue;
+        Platform::RaycastHit hit;
+        if (!Platform::Physics::Raycast(world_, {eye, d * (1.0f / len)}, len + 0.3f, ray_->mLayer, hit)) continue;
+        Entity* e = hit.rigidbodyEntity.Get();
+        if (e == target) return nullptr;
+        if (found || !e) continue;
+        if (auto* door = e->GetComponentInParent<Door>(); door && !door->isDoor_Open_Called) found = &door->GetEntity();
+        if (auto* drawer = e->GetComponentInParent<Cabinet_Controller>(); drawer && drawer != own && drawer->isOpenDone)
+          found = &drawer->GetEntity();
+      }
+    }
+  return found;
+}
+
+bool RoutePlayer::ClearView(Entity* target) {
+  using namespace Com::Vostrane::Environmet;
+  for (int moved = 0; moved < 3; ++moved) {
+    Entity* e = InTheWay(target);
+    if (!e) return true;
+    if (auto* door = e->GetComponent<Door>()) {
+      if (!Act(e, Centre(e), [door] { return door->isDoor_Open_Called; })) return false;
+      Idle(50);  // the swing
+    } else if (auto* drawer = e->GetComponent<Cabinet_Controller>()) {
+      if (!Act(e, Centre(e), [drawer] { return !drawer->isOpenDone; })) return false;
+      Idle(20);
+    }
+    if (!InLevel()) return Fail("the level is gone");
   }
   return true;
 }
 
 bool RoutePlayer::OpenWhatHolds(Entity* item) {
   using namespace Com::Vostrane;
-  if (auto* drawer = item->GetComponentInParent<Environmet::Cabinet_Controller>(); drawer && !drawer->isOpenDone) {
+  if (auto* drawer = DrawerOf(item); drawer && !drawer->isOpenDone) {
     Entity* d = &drawer->GetEntity();
+    if (!ClearView(d)) return false;
     if (!Act(d, Centre(d), [drawer] { return drawer->isOpenDone; })) return false;
     Idle(20);
     if (!InLevel()) return Fail("the level is gone");
@@ -544,9 +720,8 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
     if (!InLevel()) return Fail("the level is gone");
   }
   if (auto* mount = Scene().FindFirst<Player::lever_On_Off>(); mount && !mount->isOn) {
-    // The closet behind the hidden door, in the living room's north-east corner.
-    const Vec3 at = item->GetTransform().Position();
-    if (at.x > 1.9f && at.x < 3.4f && at.z > 6.1f) {
+    // Behind the panel the lever slides away.
+    if (WalkMeets(item, mount->_Hidden_Door.Get())) {
       Entity* m = &mount->GetEntity();
       if (!mount->islever) {
         if (!Fetch("lever")) return false;
@@ -558,7 +733,8 @@ bool RoutePlayer::OpenWhatHolds(Entity* item) {
       Idle(60 * 9);
     }
   }
-  return true;
+  // A wardrobe's door, or another drawer pulled out over this one.
+  return ClearView(item);
 }
 
 }  // namespace App::Autoplay

@@ -1,10 +1,10 @@
 // RoutePlayer: plays the level of a world through its input only. It may read the scene to plan
 // (where things are, what is open, where the navmesh runs) but acts only as a player does: keys
 // W/S/F/G/Control and the left mouse button, and mouse movement to turn and tilt the view. It
-// walks a path planned over a grid of free standing points joined by clear lines, opens closed
-// doors on the way with the action key, aims the view's centre at what it wants and fetches
-// items, opening the drawer, box, safe or hidden room they lie in first. Every step is a plain
-// operation that says whether it worked; Why() says what failed.
+// walks the corners of a path on the level's navmesh, on any floor, opens closed doors on the
+// way with the action key (doors are not baked into the mesh), aims the view's centre at what
+// it wants and fetches items, opening the drawer, box, safe or hidden room they lie in first.
+// Every step is a plain operation that says whether it worked; Why() says what failed.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/core/math.h"
 #include "platform/input/input_frame.h"
 #include "platform/input/key.h"
+#include "platform/navigation/nav_mesh.h"
 
 namespace Platform {
 class Entity;
@@ -37,6 +38,9 @@ class Cross_Input;
 }
 namespace Manager {
 class GameManager;
+}
+namespace Environmet {
+class Cabinet_Controller;
 }
 }  // namespace Com::Vostrane
 
@@ -96,8 +100,18 @@ class RoutePlayer {
 
   // --- Walking ----------------------------------------------------------------------------
 
-  // Walks to `goal` along a planned path, opening closed doors on the way.
+  // Walks to `goal` (a point on a floor) along a planned path, opening closed doors on the way.
   bool WalkTo(Platform::Vec3 goal, float within = 0.3f);
+  // The corners of a walk from `from` to `goal`, after `from`, the last one at `goal`; false
+  // when the navmesh has no way there. The first form keeps away from the points SetAvoid set.
+  bool Plan(Platform::Vec3 from, Platform::Vec3 goal, std::vector<Platform::Vec3>& path);
+  bool Plan(Platform::Vec3 from, Platform::Vec3 goal, std::vector<Platform::Vec3>& path,
+            const std::vector<Platform::NavAvoid>& avoid);
+  // Points every walk from now on keeps away from (an enemy, say); may be called every frame (from
+  // BeforeFrame): a walk under way is planned again, without stopping, once a point has moved a
+  // hand's breadth or the list changed. An empty list walks the shortest way again.
+  void SetAvoid(std::vector<Platform::NavAvoid> avoid);
+  const std::vector<Platform::NavAvoid>& Avoiding() const { return avoid_; }
   // Walks into the world-aligned box (centre, half-extents) until `inside` holds, trying the
   // free spots in it nearest first (things may lie on the floor there).
   bool WalkInto(Platform::Vec3 centre, Platform::Vec3 half, const std::function<bool()>& inside);
@@ -131,6 +145,9 @@ class RoutePlayer {
  protected:
   // Called before every frame the player plays; a careful player hooks in here.
   virtual void BeforeFrame() {}
+  // The frame as it goes to the game: a touch player turns keys and mouse movement into
+  // fingers here.
+  virtual void BeforeSend(Platform::InputFrame& f) { (void)f; }
 
  private:
   void Write(const std::vector<Platform::Key>& down, const std::vector<Platform::Key>& up, Platform::Vec2 look);
@@ -139,15 +156,35 @@ class RoutePlayer {
   };
   void Errors(Platform::Vec3 p, float& yawErr, float& pitchErr);
   Platform::Vec2 LookDelta(float yawErr, float pitchErr);
-  bool Follow(const std::vector<Platform::Vec3>& path, float within);
+  enum class Walk { Arrived, Failed, Replan };
+  Walk Follow(const std::vector<Platform::Vec3>& path, float within);
   Platform::Entity* ClosedDoorAhead(Platform::Vec3 at, Platform::Vec3 to);
   bool OpenDoor(Platform::Entity* door);
-  bool OnNavmesh(Platform::Vec3 s);
+  const Platform::NavMesh* Mesh();
+  // The navmesh's point under `near` (on the floor it stands over, up to 3 m down); false when
+  // the mesh does not run there.
+  bool Spot(Platform::Vec3 near, Platform::Vec3& out);
+  // Room for the body standing at `s`, a point on the floor.
   bool Standable(Platform::Vec3 s, float radius);
   bool Sees(Platform::Vec3 eye, Platform::Vec3 p, Platform::Entity* target);
-  bool Clear(Platform::Vec3 a, Platform::Vec3 b);
-  void Nodes(std::vector<Platform::Vec3>& out);
-  bool Plan(Platform::Vec3 from, Platform::Vec3 goal, std::vector<Platform::Vec3>& path);
+  // What stops a body walking straight from `a` to `b` (closed doors open, so they do not);
+  // null when nothing does. Only the last stretch of a walk into a narrow gap is checked so.
+  Platform::Entity* Blocker(Platform::Vec3 a, Platform::Vec3 b);
+  // Up to forty points of the mesh on `at`'s floor within 2 m of it, nearest first, with a clear
+  // straight walk from `end` to them (`leaving`) or from them to `end`.
+  std::vector<Platform::Vec3> Bridges(Platform::Vec3 at, Platform::Vec3 end, bool leaving);
+  void RoundDoorLeaves(std::vector<Platform::Vec3>& corners);
+  // True when `item` can be walked to only once `wall` is out of the way.
+  bool WalkMeets(Platform::Entity* item, Platform::Entity* wall);
+  // The drawer `item` lies in, if any.
+  Com::Vostrane::Environmet::Cabinet_Controller* DrawerOf(Platform::Entity* item);
+  // Steps up to `p` until something stops the body; false once the level is gone.
+  bool LeanIn(Platform::Vec3 p);
+  // What stands between `target` and every spot in reach of it and can be moved: a closed
+  // door (a wardrobe's) or another open drawer; null when some spot sees it or nothing can be.
+  Platform::Entity* InTheWay(Platform::Entity* target);
+  // Opens or closes what InTheWay names until a spot sees `target`.
+  bool ClearView(Platform::Entity* target);
   bool OpenWhatHolds(Platform::Entity* item);
 
   Platform::World& world_;
@@ -164,6 +201,12 @@ class RoutePlayer {
   std::string why_;
   std::string doing_;
   std::unique_ptr<std::FILE, FileCloser> record_;
+  std::vector<Platform::NavAvoid> avoid_;
+  bool replan_ = false;
+  // W is held (between the plans of one walk).
+  bool walking_ = false;
+  // Taken as open by Blocker, to ask what lies behind it.
+  Platform::Entity* passThrough_ = nullptr;
 };
 
 }  // namespace App::Autoplay

@@ -5,6 +5,7 @@
 #include "game/house/door.h"
 #include "game/house/get_doors.h"
 #include "game/house/handy_object.h"
+#include "game/house/lamp_flicker.h"
 #include "game/house/light_setup.h"
 #include "game/house/mesh_collider_fixing.h"
 #include "game/house/rain_on_glass.h"
@@ -23,6 +24,7 @@ void RegisterHouseTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<::Mesh_Collider_Fixing>("Mesh_Collider_Fixing");
   registry.RegisterComponent<Others::Controll_Post_Process>("Controll_Post_Process");
   registry.RegisterComponent<::Handy_Object>("Handy_Object");
+  registry.RegisterComponent<Environmet::Lamp_Flicker>("Lamp_Flicker");
 }
 
 }  // namespace Com::Vostrane

@@ -60,9 +60,11 @@ void Controll_Object::Update() {
 }
 
 void Controll_Object::Stick_To_Surface() {
-  const Platform::Ray down{GetTransform().Position(), Platform::Vec3{0, -1, 0}};
+  // From a little above the item's base: a ray that starts within a thin board's collision
+  // margin (a drawer's bottom, 1 cm) misses it and the item would stick to what lies below.
+  const Platform::Ray down{GetTransform().Position() + Platform::Vec3{0, 0.05f, 0}, Platform::Vec3{0, -1, 0}};
   Hit = {};
-  if (Platform::Physics::Raycast(GetWorld(), down, Ray_Lenght, l_Layer, Hit)) {
+  if (Platform::Physics::Raycast(GetWorld(), down, Ray_Lenght + 0.05f, l_Layer, Hit)) {
     if (c_RB) c_RB->SetKinematic(true);
     if (Platform::Entity* surface = Carrier(Hit.rigidbodyEntity.Get()); surface && surface != &GetEntity())
       GetEntity().SetParent(surface, true);

@@ -1,5 +1,6 @@
 #include "game/player/cross_input.h"
 
+#include "game/player/control_bindings.h"
 #include "game/player/hot_key.h"
 #include "game/player/touch_pad.h"
 #include "game/player/unlock_key.h"
@@ -55,12 +56,16 @@ void Cross_Input::ComputerStep() {
   // The fixed step, not the frame's duration, so the look speed does not follow the frame rate.
   const float step = GetWorld().GetTime().FixedDeltaTime();
   _Mouse = Vec2{_Mouse_X * _MouseSensitivity * step, _Mouse_Y * _MouseSensitivity * step};
-  isHotKey = Input::GetKeyDown(GetWorld(), Key::F);
-  isFire = Input::GetMouseButtonDown(GetWorld(), 0);
-  isDropObject = Input::GetKeyDown(GetWorld(), Key::G);
-  // One key F: the action pulse when it goes down, the unlock hold while it stays down.
-  isUnloackKey = Input::GetKey(GetWorld(), Key::F);
-  if (Input::GetKeyDown(GetWorld(), Key::LeftControl)) isCrouch = !isCrouch;
+  if (isInvertLook) _Mouse.y = -_Mouse.y;
+  // The keys the player chose (F, Mouse0, G and LeftControl until rebound).
+  using Bindings = Control_Bindings;
+  const Key action = Bindings::KeyFor(GetWorld(), Bindings::Action);
+  isHotKey = Input::GetKeyDown(GetWorld(), action);
+  isFire = Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Fire));
+  isDropObject = Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Drop));
+  // One action key: the action pulse when it goes down, the unlock hold while it stays down.
+  isUnloackKey = Input::GetKey(GetWorld(), action);
+  if (Input::GetKeyDown(GetWorld(), Bindings::KeyFor(GetWorld(), Bindings::Crouch))) isCrouch = !isCrouch;
 }
 
 void Cross_Input::MobileStep() {
@@ -77,6 +82,7 @@ void Cross_Input::MobileStep() {
   } else {
     const Vec2 look = s_Touch_Field->lookInput;
     _Mouse = Vec2{look.x * _MouseSensitivity * step, look.y * _MouseSensitivity * step};
+    if (isInvertLook) _Mouse.y = -_Mouse.y;
   }
 
   // A key hidden while held lets go.

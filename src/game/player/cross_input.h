@@ -44,6 +44,8 @@ class Cross_Input : public Platform::Script {
   bool isUnloackKey = false;
   bool isDropObject = false;
   bool isMobile = false;
+  // Set from the player's settings: up on the mouse or the finger tilts the view down.
+  bool isInvertLook = false;
   Platform::Ref<Manager::Game_State> s_GameManager;
 
   Cross_Input();

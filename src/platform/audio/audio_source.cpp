@@ -33,6 +33,7 @@ void AudioSource::Fields(FieldVisitor& v) {
   v("minDistance", minDistance_);
   v("maxDistance", maxDistance_);
   v("pitch", pitch_);
+  v.Choice("bus", bus_, {{"effects", AudioBus::Effects}, {"ambience", AudioBus::Ambience}});
   // Held in range as soon as read, also on an entity that is not awake yet.
   SetVolume(volume_);
   SetSpatialBlend(spatialBlend_);
@@ -74,7 +75,7 @@ void AudioSource::StopAll() {
 
 VoiceParams AudioSource::Params(float gain, bool loop) const {
   VoiceParams p;
-  p.gain = gain;
+  p.gain = system_ ? gain * system_->BusVolume(bus_) : gain;
   p.pitch = pitch_;
   p.loop = loop;
   p.spatialBlend = spatialBlend_;
@@ -102,6 +103,18 @@ void AudioSource::Play() {
   if (voice_ < 0) return;
   paused_ = false;
   sys->Backend().Start(voice_, *resolved_, Params(volume_, loop_));
+  Report(clip_, volume_, false);
+}
+
+void AudioSource::Report(const AudioClipName& clip, float volume, bool oneShot) {
+  SoundPlay play;
+  play.clip = &clip;
+  play.source = this;
+  play.position = GetTransform().Position();
+  play.volume = volume;
+  play.spatialBlend = spatialBlend_;
+  play.oneShot = oneShot;
+  system_->ReportPlay(play);
 }
 
 void AudioSource::Stop() { StopAll(); }
@@ -143,7 +156,9 @@ void AudioSource::PlayOneShot(const AudioClipName& clip, float volumeScale) {
   if (v < 0) return;
   volumeScale = std::max(0.0f, volumeScale);
   oneShots_.push_back({v, volumeScale});
-  sys->Backend().Start(v, *c, Params(std::clamp(volume_ * volumeScale, 0.0f, 1.0f), false));
+  const float gain = std::clamp(volume_ * volumeScale, 0.0f, 1.0f);
+  sys->Backend().Start(v, *c, Params(gain, false));
+  Report(clip, gain, true);
 }
 
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }

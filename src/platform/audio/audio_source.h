@@ -4,7 +4,8 @@
 // changes nothing. PlayClipAtPoint makes a temporary emitter that removes itself when its
 // clip ends.
 // Scene-file fields: "clip", "loop", "volume", "playOnAwake", "spatialBlend" (0 = 2D, 1 = 3D),
-// "minDistance", "maxDistance", "pitch".
+// "minDistance", "maxDistance", "pitch", "bus" ("effects", the default, or "ambience": the
+// mixer volume that scales it). Every play is reported to the system's play listeners.
 // Depends on AudioSystem (created on first use).
 #pragma once
 
@@ -18,6 +19,7 @@ namespace Platform {
 
 class AudioClip;
 class AudioSystem;
+enum class AudioBus;
 class World;
 struct VoiceParams;
 
@@ -59,6 +61,8 @@ class AudioSource final : public Component {
   float MinDistance() const { return minDistance_; }
   float MaxDistance() const { return maxDistance_; }
   bool PlayOnAwake() const { return playOnAwake_; }
+  AudioBus Bus() const { return bus_; }
+  void SetBus(AudioBus bus) { bus_ = bus; }
   // Seconds into the main clip.
   float Time() const;
 
@@ -81,6 +85,7 @@ class AudioSource final : public Component {
   void ResolveClip();
   VoiceParams Params(float gain, bool loop) const;
   void StopAll();
+  void Report(const AudioClipName& clip, float volume, bool oneShot);
 
   AudioClipName clip_;
   bool loop_ = false;
@@ -90,6 +95,7 @@ class AudioSource final : public Component {
   float minDistance_ = 1;
   float maxDistance_ = 500;
   float pitch_ = 1;
+  AudioBus bus_{};
 
   AudioSystem* system_ = nullptr;
   bool registered_ = false;

@@ -55,6 +55,30 @@ const AudioClipLibrary& AudioSystem::Clips() { return AudioClipLibrary::Of(world
 
 void AudioSystem::SetMasterVolume(float v) { masterVolume_ = std::clamp(v, 0.0f, 1.0f); }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float v) {
+  // NaN would pass a clamp and silence nothing predictably: hold it at full.
+  busVolume_[static_cast<int>(bus)] = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+}
+
+int AudioSystem::AddPlayListener(PlayListener listener) {
+  const int id = nextListenerId_++;
+  playListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void AudioSystem::RemovePlayListener(int id) {
+  auto it = std::find_if(playListeners_.begin(), playListeners_.end(), [id](const auto& l) { return l.first == id; });
+  if (it != playListeners_.end()) playListeners_.erase(it);
+}
+
+void AudioSystem::ReportPlay(const SoundPlay& play) {
+  // By index: a listener may add or remove listeners while it is called.
+  for (size_t i = 0; i < playListeners_.size(); ++i) {
+    PlayListener call = playListeners_[i].second;
+    call(play);
+  }
+}
+
 const std::vector<float>& AudioSystem::Captured() const {
   static const std::vector<float> kNone;
   const auto* c = backend_->Captured();

@@ -20,6 +20,14 @@ Vec2 Input::MousePosition(const World& world) { auto* s = Sys(world); return s ?
 Vec2 Input::MouseDelta(const World& world) { auto* s = Sys(world); return s ? s->State().MouseDelta() : Vec2{}; }
 float Input::GetAxis(const World& world, std::string_view name) { auto* s = Sys(world); return s ? s->Axes().Value(name) : 0.0f; }
 float Input::GetAxisRaw(const World& world, std::string_view name) { auto* s = Sys(world); return s ? s->Axes().RawValue(name) : 0.0f; }
+float Input::GetPadAxis(const World& world, PadAxis axis) { auto* s = Sys(world); return s ? s->State().Pad(axis) : 0.0f; }
+bool Input::GetPadButton(const World& world, PadButton b) { auto* s = Sys(world); return s && s->State().PadHeld(b); }
+bool Input::GetPadButtonDown(const World& world, PadButton b) { auto* s = Sys(world); return s && s->State().PadDown(b); }
+Key Input::BoundKey(const World& world, std::string_view name, Key fallback) {
+  auto* s = Sys(world);
+  return s ? s->Bindings().KeyOf(name, fallback) : fallback;
+}
+bool Input::FocusLost(const World& world) { auto* s = Sys(world); return s && s->State().FocusLost(); }
 int Input::TouchCount(const World& world) { auto* s = Sys(world); return s ? static_cast<int>(s->State().Touches().size()) : 0; }
 Touch Input::GetTouch(const World& world, int index) {
   auto* s = Sys(world);

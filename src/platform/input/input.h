@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/input/input_frame.h"
 #include "platform/input/key.h"
 #include "platform/input/touch.h"
 
@@ -28,6 +29,14 @@ class Input {
   // Smoothed and raw values of a named axis of the axes file; 0 for an unknown name.
   static float GetAxis(const World& world, std::string_view name);
   static float GetAxisRaw(const World& world, std::string_view name);
+  // Controller sticks (-1 ... 1, up and right positive) and buttons as they are.
+  static float GetPadAxis(const World& world, PadAxis axis);
+  static bool GetPadButton(const World& world, PadButton button);
+  static bool GetPadButtonDown(const World& world, PadButton button);
+  // The key control `name` is bound to (KeyBindings); `fallback` when the game never defined it.
+  static Key BoundKey(const World& world, std::string_view name, Key fallback);
+  // This frame the window lost the focus or the system is sending the game to the background.
+  static bool FocusLost(const World& world);
   static int TouchCount(const World& world);
   // Touch `index` of this frame's list (a default touch when out of range).
   static Touch GetTouch(const World& world, int index);

@@ -22,8 +22,8 @@ const char* DefaultAxesJson() {
     {"name": "Vertical", "controllerAxis": "LeftY", "sensitivity": 1, "deadZone": 0.19},
     {"name": "Mouse X", "mouseAxis": "X", "sensitivity": 0.1},
     {"name": "Mouse Y", "mouseAxis": "Y", "sensitivity": 0.1},
-    {"name": "Mouse X", "controllerAxis": "RightX", "sensitivity": 1.5, "deadZone": 0.19},
-    {"name": "Mouse Y", "controllerAxis": "RightY", "sensitivity": 1.5, "deadZone": 0.19}
+    {"name": "Mouse X", "controllerAxis": "RightX", "sensitivity": 1200, "perSecond": true, "deadZone": 0.19},
+    {"name": "Mouse Y", "controllerAxis": "RightY", "sensitivity": 1200, "perSecond": true, "deadZone": 0.19}
   ],
   "controllerButtons": {"X": "F", "B": "G", "Y": "LeftControl", "RightTrigger": "Mouse0", "A": "Space",
                         "Start": "Escape"}
@@ -110,7 +110,8 @@ bool InputAxes::Load(const std::string& text, const std::string& label, std::str
       return false;
     }
     static const char* kFields[] = {"name", "positive", "negative", "altPositive", "altNegative", "gravity",
-                                    "sensitivity", "snap", "deadZone", "invert", "mouseAxis", "controllerAxis"};
+                                    "sensitivity", "snap", "deadZone", "invert", "perSecond", "mouseAxis",
+                                    "controllerAxis"};
     for (auto& [key, v] : a.items()) {
       bool known = false;
       for (const char* k : kFields) known = known || key == k;
@@ -152,7 +153,7 @@ bool InputAxes::Load(const std::string& text, const std::string& label, std::str
         !ReadNumber(a, "gravity", d.gravity, error, where) ||
         !ReadNumber(a, "sensitivity", d.sensitivity, error, where) ||
         !ReadNumber(a, "deadZone", d.deadZone, error, where) || !ReadBool(a, "snap", d.snap, error, where) ||
-        !ReadBool(a, "invert", d.invert, error, where))
+        !ReadBool(a, "invert", d.invert, error, where) || !ReadBool(a, "perSecond", d.perSecond, error, where))
       return false;
     if (d.source == AxisDefinition::Source::Keys && d.positive == Key::None && d.negative == Key::None) {
       error = where + ": a key axis needs a positive or negative key (or give mouseAxis or controllerAxis)";
@@ -238,6 +239,7 @@ void InputAxes::Update(const InputState& state, float dt) {
         float a = std::fabs(v);
         v = a < d.deadZone ? 0.0f : (v > 0 ? 1.0f : -1.0f) * (a - d.deadZone) / (1.0f - d.deadZone);
         v *= d.sensitivity;
+        if (d.perSecond) v *= dt;
         value = raw = d.invert ? -v : v;
         break;
       }

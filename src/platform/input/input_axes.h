@@ -25,6 +25,9 @@ struct AxisDefinition {
   bool snap = true;       // reversing jumps through 0 at once
   float deadZone = 0.001f;
   bool invert = false;
+  // The value is a rate: scaled by the frame's seconds, so a stick turns the view equally fast
+  // at any frame rate (a mouse's movement already comes per frame).
+  bool perSecond = false;
   int mouseAxis = 0;       // 0 x, 1 y
   int controllerAxis = 0;  // PadAxis
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ constexpr int kPadAxisCount = static_cast<int>(PadAxis::Count);
 // -1 for an unknown name ("LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger").
 int PadAxisFromName(const std::string& name);
 const char* PadAxisName(int axis);
+
+// The controller's buttons as the game controller API names them; the menus read them as they
+// are, play reads them through the axes file's button-to-key mapping.
+enum class PadButton : int {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight, Count
+};
+constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+using PadButtonSet = std::bitset<kPadButtonCount>;
+// -1 for an unknown name ("A", "B", ..., "DPadRight").
+int PadButtonFromName(const std::string& name);
+const char* PadButtonName(int button);
 
 struct TouchEvent {
   enum class Kind { Began, MoveTo, MoveBy, Ended, Canceled };
@@ -41,11 +54,16 @@ struct InputFrame {
   std::vector<TouchEvent> touches;
   std::array<float, kPadAxisCount> pad{};
   unsigned padSet = 0;  // bit per PadAxis: a new stick value this frame
+  // Controller button transitions, as keys: both sets is a press and release within the frame.
+  PadButtonSet padDown;
+  PadButtonSet padUp;
   // Named axis values that replace the computed ones for this frame.
   std::vector<std::pair<std::string, float>> axisOverrides;
   bool hasScreenSize = false;
   int screenWidth = 0, screenHeight = 0;
   bool quit = false;
+  // The window lost the keyboard focus, or the system is about to send the game to the background.
+  bool focusLost = false;
   // Real seconds of the recorded frame; 0 when not known.
   float deltaTime = 0;
 
@@ -58,9 +76,12 @@ struct InputFrame {
     mouseMoveBy = {};
     touches.clear();
     padSet = 0;
+    padDown.reset();
+    padUp.reset();
     axisOverrides.clear();
     hasScreenSize = false;
     quit = false;
+    focusLost = false;
     deltaTime = 0;
   }
   void SetPad(int axis, float value) {
@@ -69,7 +90,8 @@ struct InputFrame {
   }
   bool Empty() const {
     return down.none() && up.none() && !hasMousePosition && mouseDelta == Vec2{} && mouseMoveBy == Vec2{} &&
-           touches.empty() && padSet == 0 && axisOverrides.empty() && !hasScreenSize && !quit;
+           touches.empty() && padSet == 0 && padDown.none() && padUp.none() && axisOverrides.empty() &&
+           !hasScreenSize && !quit && !focusLost;
   }
 };
 

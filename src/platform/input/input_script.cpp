@@ -71,6 +71,22 @@ std::vector<Key> ReadKeys(const Json& j, const char* what) {
   return keys;
 }
 
+std::vector<int> ReadButtons(const Json& j, const char* what) {
+  std::vector<int> buttons;
+  auto one = [&](const Json& b) {
+    if (!b.is_string()) Fail(std::string("\"") + what + "\" takes controller button names");
+    int button = PadButtonFromName(b.get<std::string>());
+    if (button < 0) Fail("unknown controller button \"" + b.get<std::string>() + "\"");
+    buttons.push_back(button);
+  };
+  if (j.is_array()) {
+    for (auto& b : j) one(b);
+  } else {
+    one(j);
+  }
+  return buttons;
+}
+
 struct PendingTouch {
   long long frame;
   size_t order;
@@ -160,6 +176,18 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
               at(0).down.set(static_cast<size_t>(k));
               at(count).up.set(static_cast<size_t>(k));
             }
+          } else if (key == "padDown") {
+            for (int b : ReadButtons(v, "padDown")) at(0).padDown.set(static_cast<size_t>(b));
+          } else if (key == "padUp") {
+            for (int b : ReadButtons(v, "padUp")) at(0).padUp.set(static_cast<size_t>(b));
+          } else if (key == "padHold") {
+            for (int b : ReadButtons(v, "padHold")) {
+              at(0).padDown.set(static_cast<size_t>(b));
+              at(count).padUp.set(static_cast<size_t>(b));
+            }
+          } else if (key == "focusLost") {
+            if (!v.is_boolean()) Fail("\"focusLost\" takes true");
+            at(0).focusLost = v.get<bool>();
           } else if (key == "mouse") {
             Vec2 p = ReadVec2(v, "mouse");
             at(0).hasMousePosition = true;
@@ -327,6 +355,13 @@ OJson Keys(const KeySet& set) {
   return a;
 }
 
+OJson Buttons(const PadButtonSet& set) {
+  OJson a = OJson::array();
+  for (int i = 0; i < kPadButtonCount; ++i)
+    if (set[static_cast<size_t>(i)]) a.push_back(PadButtonName(i));
+  return a;
+}
+
 OJson Pair(Vec2 v) { return OJson::array({v.x, v.y}); }
 
 }  // namespace
@@ -357,6 +392,8 @@ void InputScript::AppendFrame(std::string& out, long long frame, const InputFram
       if (f.padSet & (1u << i)) p[PadAxisName(i)] = f.pad[static_cast<size_t>(i)];
     j["pad"] = p;
   }
+  if (f.padDown.any()) j["padDown"] = Buttons(f.padDown);
+  if (f.padUp.any()) j["padUp"] = Buttons(f.padUp);
   if (!f.axisOverrides.empty()) {
     OJson a = OJson::object();
     for (auto& [name, v] : f.axisOverrides) a[name] = v;
@@ -380,6 +417,7 @@ void InputScript::AppendFrame(std::string& out, long long frame, const InputFram
   }
   if (f.hasScreenSize) j["screen"] = OJson::array({f.screenWidth, f.screenHeight});
   if (f.quit) j["quit"] = true;
+  if (f.focusLost) j["focusLost"] = true;
   out += j.dump();
   out += '\n';
 }

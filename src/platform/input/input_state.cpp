@@ -29,6 +29,32 @@ int PadAxisFromName(const std::string& name) {
 
 const char* PadAxisName(int axis) { return axis >= 0 && axis < kPadAxisCount ? kPadNames[axis] : "?"; }
 
+namespace {
+constexpr const char* kButtonNames[kPadButtonCount] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder", "RightShoulder",
+    "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+
+// The key rule of InputState::Apply, for any set of buttons.
+template <class Set>
+void Transition(const Set& down, const Set& up, Set& held, Set& downNow, Set& upNow) {
+  Set both = down & up;
+  Set prev = held;
+  held = (both & prev) | (((prev | down) & ~up) & ~both);
+  downNow = (down & ~prev) | (both & prev);
+  upNow = (up & prev) | (both & ~prev);
+}
+}  // namespace
+
+int PadButtonFromName(const std::string& name) {
+  for (int i = 0; i < kPadButtonCount; ++i)
+    if (name == kButtonNames[i]) return i;
+  return -1;
+}
+
+const char* PadButtonName(int button) {
+  return button >= 0 && button < kPadButtonCount ? kButtonNames[button] : "?";
+}
+
 void InputState::Reset() {
   held_.reset();
   down_.reset();
@@ -37,6 +63,10 @@ void InputState::Reset() {
   mouseDelta_ = {};
   touches_.clear();
   pad_ = {};
+  padHeld_.reset();
+  padDown_.reset();
+  padUp_.reset();
+  focusLost_ = false;
   overrides_.clear();
   mouseTouchId_ = -1;
 }
@@ -88,11 +118,9 @@ void InputState::ApplyTouch(const TouchEvent& e) {
 void InputState::Apply(const InputFrame& f) {
   // Keys: a key in both sets was pressed and released within the frame when it was up, or
   // released and pressed again when it was held.
-  KeySet both = f.down & f.up;
-  KeySet prev = held_;
-  held_ = (both & prev) | (((prev | f.down) & ~f.up) & ~both);
-  down_ = (f.down & ~prev) | (both & prev);
-  up_ = (f.up & prev) | (both & ~prev);
+  Transition(f.down, f.up, held_, down_, up_);
+  Transition(f.padDown, f.padUp, padHeld_, padDown_, padUp_);
+  focusLost_ = f.focusLost;
 
   if (f.hasMousePosition) mousePosition_ = f.mousePosition;
   mousePosition_ += f.mouseMoveBy;

@@ -1,6 +1,6 @@
 // InputState: what the game reads in a frame, built by applying that frame's InputFrame to the
 // previous state: held keys and this frame's downs and ups, mouse position and movement, the
-// touch list with phases, controller sticks. With mouse-as-touch on, the left mouse button
+// touch list with phases, controller sticks and buttons, and whether the window lost the focus. With mouse-as-touch on, the left mouse button
 // also drives one finger so the touch scheme plays on a desktop.
 #pragma once
 
@@ -38,6 +38,12 @@ class InputState {
   int FreeTouchId() const;
 
   float Pad(PadAxis axis) const { return pad_[static_cast<size_t>(axis)]; }
+  bool PadHeld(PadButton b) const { return padHeld_[static_cast<size_t>(b)]; }
+  bool PadDown(PadButton b) const { return padDown_[static_cast<size_t>(b)]; }
+  bool PadUp(PadButton b) const { return padUp_[static_cast<size_t>(b)]; }
+  bool AnyPadDown() const { return padDown_.any(); }
+  // This frame the window lost the focus or the game is going to the background.
+  bool FocusLost() const { return focusLost_; }
   const std::vector<std::pair<std::string, float>>& AxisOverrides() const { return overrides_; }
 
  private:
@@ -50,6 +56,8 @@ class InputState {
   Vec2 mouseDelta_;
   std::vector<Touch> touches_;
   std::array<float, kPadAxisCount> pad_{};
+  PadButtonSet padHeld_, padDown_, padUp_;
+  bool focusLost_ = false;
   std::vector<std::pair<std::string, float>> overrides_;
   bool mouseAsTouch_ = false;
   int mouseTouchId_ = -1;

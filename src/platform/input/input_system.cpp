@@ -42,24 +42,24 @@ Key KeyFromScancode(SDL_Scancode sc) {
   }
 }
 
-const char* ButtonName(Uint8 b) {
+int PadButtonFromSdl(Uint8 b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "A";
-    case SDL_CONTROLLER_BUTTON_B: return "B";
-    case SDL_CONTROLLER_BUTTON_X: return "X";
-    case SDL_CONTROLLER_BUTTON_Y: return "Y";
-    case SDL_CONTROLLER_BUTTON_BACK: return "Back";
-    case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
-    case SDL_CONTROLLER_BUTTON_START: return "Start";
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LeftStick";
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RightStick";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LeftShoulder";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RightShoulder";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "DPadUp";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "DPadDown";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "DPadLeft";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "DPadRight";
-    default: return "";
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(PadButton::Guide);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(PadButton::LeftStick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(PadButton::RightStick);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DPadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DPadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DPadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DPadRight);
+    default: return -1;
   }
 }
 
@@ -224,6 +224,10 @@ void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
     }
     if (!fromDevice) continue;
     switch (e.type) {
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) f.focusLost = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: f.focusLost = true; break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) key(KeyFromScancode(e.key.keysym.scancode), true);
         break;
@@ -286,11 +290,31 @@ void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
             break;
           }
         }
+        // The last pad pulled out lets go of everything it held, or the player would walk on.
+        if (d.controllers.empty()) {
+          for (int a = 0; a < kPadAxisCount; ++a) f.SetPad(a, 0);
+          for (int b = 0; b < kPadButtonCount; ++b) {
+            if (!state_.PadHeld(static_cast<PadButton>(b))) continue;
+            f.padUp.set(static_cast<size_t>(b));
+            key(bindings_.Follow(axes_.ControllerButtonKey(PadButtonName(b))), false);
+          }
+          for (int t = 0; t < 2; ++t) {
+            if (!d.triggerHeld[t]) continue;
+            d.triggerHeld[t] = false;
+            key(bindings_.Follow(axes_.ControllerButtonKey(t == 0 ? "LeftTrigger" : "RightTrigger")), false);
+          }
+        }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        key(axes_.ControllerButtonKey(ButtonName(e.cbutton.button)), e.type == SDL_CONTROLLERBUTTONDOWN);
+      {
+        const int b = PadButtonFromSdl(e.cbutton.button);
+        if (b < 0) break;
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        (down ? f.padDown : f.padUp).set(static_cast<size_t>(b));
+        key(bindings_.Follow(axes_.ControllerButtonKey(PadButtonName(b))), down);
         break;
+      }
       case SDL_CONTROLLERAXISMOTION: {
         int a = PadAxisFromSdl(e.caxis.axis);
         if (a < 0) break;
@@ -304,7 +328,7 @@ void InputSystem::PollDevice(InputFrame& f, bool fromDevice) {
           bool held = v > 0.5f;
           if (held != d.triggerHeld[t]) {
             d.triggerHeld[t] = held;
-            key(axes_.ControllerButtonKey(t == 0 ? "LeftTrigger" : "RightTrigger"), held);
+            key(bindings_.Follow(axes_.ControllerButtonKey(t == 0 ? "LeftTrigger" : "RightTrigger")), held);
           }
         }
         break;

@@ -1,5 +1,5 @@
 // InputSystem: frame step 1. In windowed runs it drains SDL's event queue (keyboard, mouse,
-// fingers, game controllers, quit and window size); with a replay set it takes each frame's
+// fingers, game controllers as they come and go, quit, window size and focus); with a replay set it takes each frame's
 // input from an input script instead. Either way the frame's raw input (InputFrame) is applied
 // to the InputState and the named axes, and written to the recording when one is set.
 // Game code reads it through the Input facade (input.h).
@@ -14,6 +14,7 @@
 #include "platform/input/input_frame.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
+#include "platform/input/key_bindings.h"
 
 namespace Platform {
 
@@ -60,6 +61,10 @@ class InputSystem final : public System {
   bool CursorLocked() const { return cursorLocked_; }
   bool CursorVisible() const { return cursorVisible_; }
 
+  // The game's rebindable controls; controller buttons follow them.
+  KeyBindings& Bindings() { return bindings_; }
+  const KeyBindings& Bindings() const { return bindings_; }
+
   const InputState& State() const { return state_; }
   const InputAxes& Axes() const { return axes_; }
   // Frames polled so far; the frame being played is Frame() - 1.
@@ -71,6 +76,7 @@ class InputSystem final : public System {
 
   InputState state_;
   InputAxes axes_;
+  KeyBindings bindings_;
   std::string axesError_;
   InputScript replay_;
   bool replaying_ = false;

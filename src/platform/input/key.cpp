@@ -26,6 +26,29 @@ Key KeyFromName(std::string_view name) {
   return Key::None;
 }
 
+std::string KeyLabel(Key key) {
+  switch (key) {
+    case Key::None: return "none";
+    case Key::Return: return "Enter";
+    case Key::LeftShift: return "Left Shift";
+    case Key::RightShift: return "Right Shift";
+    case Key::LeftControl: return "Left Control";
+    case Key::RightControl: return "Right Control";
+    case Key::LeftAlt: return "Left Alt";
+    case Key::RightAlt: return "Right Alt";
+    case Key::UpArrow: return "Up arrow";
+    case Key::DownArrow: return "Down arrow";
+    case Key::LeftArrow: return "Left arrow";
+    case Key::RightArrow: return "Right arrow";
+    case Key::Mouse0: return "Left mouse button";
+    case Key::Mouse1: return "Right mouse button";
+    case Key::Mouse2: return "Middle mouse button";
+    default: break;
+  }
+  if (key >= Key::Alpha0 && key <= Key::Alpha9) return std::to_string(static_cast<int>(key) - static_cast<int>(Key::Alpha0));
+  return KeyName(key);
+}
+
 const char* KeyName(Key key) {
   int i = static_cast<int>(key);
   if (i < 0 || i >= kKeyCount) return "None";

@@ -28,6 +28,8 @@ using KeySet = std::bitset<kKeyCount>;
 // Key::None for an unknown name.
 Key KeyFromName(std::string_view name);
 const char* KeyName(Key key);
+// How a player reads the key ("Left Control", "Left mouse button", "5").
+std::string KeyLabel(Key key);
 inline Key MouseButtonKey(int button) {
   return button >= 0 && button <= 2 ? static_cast<Key>(static_cast<int>(Key::Mouse0) + button) : Key::None;
 }

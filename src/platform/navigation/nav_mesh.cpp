@@ -12,6 +12,34 @@ namespace Platform {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
+// Polygons baked walkable carry RC_WALKABLE_AREA (63); a path query marks the ones it avoids
+// with areas from here up.
+constexpr unsigned char kFirstAvoidArea = 1;
+constexpr int kMaxCorners = 256;
+
+bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The polygons of a walk between two points snapped to the mesh.
+struct PolygonWalk {
+  dtPolyRef path[NavMesh::kMaxPathPolygons];
+  int count = 0;
+  dtPolyRef endRef = 0;
+  float start[3];
+  float end[3];
+};
+
+// False when an end is not finite or has no mesh near it, or the search fails.
+bool Walk(const dtNavMeshQuery& query, const dtQueryFilter& filter, Vec3 from, Vec3 to, Vec3 halfExtents,
+          PolygonWalk& w) {
+  if (!Finite(from) || !Finite(to) || !Finite(halfExtents)) return false;
+  dtPolyRef startRef = 0;
+  query.findNearestPoly(&from.x, &halfExtents.x, &filter, &startRef, w.start);
+  query.findNearestPoly(&to.x, &halfExtents.x, &filter, &w.endRef, w.end);
+  if (!startRef || !w.endRef) return false;
+  return dtStatusSucceed(
+             query.findPath(startRef, w.endRef, w.start, w.end, &filter, w.path, &w.count, NavMesh::kMaxPathPolygons)) &&
+         w.count > 0;
+}
 
 // Owns every intermediate Recast object of one bake.
 struct BakeScratch {
@@ -196,6 +224,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavBak
 }
 
 bool NavMesh::FindNearestPoint(Vec3 p, Vec3 halfExtents, Vec3& out) const {
+  if (!Finite(p) || !Finite(halfExtents)) return false;
   dtPolyRef ref = 0;
   float nearest[3];
   if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter_.get(), &ref, nearest)) || !ref)
@@ -205,16 +234,69 @@ bool NavMesh::FindNearestPoint(Vec3 p, Vec3 halfExtents, Vec3& out) const {
 }
 
 bool NavMesh::IsReachable(Vec3 from, Vec3 to, Vec3 halfExtents) const {
-  dtPolyRef a = 0, b = 0;
-  float pa[3], pb[3];
-  query_->findNearestPoly(&from.x, &halfExtents.x, filter_.get(), &a, pa);
-  query_->findNearestPoly(&to.x, &halfExtents.x, filter_.get(), &b, pb);
-  if (!a || !b) return false;
-  dtPolyRef path[kMaxPathPolygons];
+  PolygonWalk w;
+  return Walk(*query_, *filter_, from, to, halfExtents, w) && w.path[w.count - 1] == w.endRef;
+}
+
+float NavPath::Length() const {
+  float length = 0;
+  for (size_t i = 1; i < corners.size(); ++i) length += Distance(corners[i - 1], corners[i]);
+  return length;
+}
+
+bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath& out, const NavPathOptions& options) const {
+  out.corners.clear();
+  out.complete = false;
+  if (options.avoid.size() > static_cast<size_t>(kMaxAvoid)) return false;
+  for (const NavAvoid& a : options.avoid)
+    if (!Finite(a.point) || !std::isfinite(a.radius) || !std::isfinite(a.cost) || a.cost <= 0) return false;
+
+  // Avoided polygons get an area of their own for this one query, priced by its filter; the
+  // mesh is shared, so every area is put back before returning.
+  dtQueryFilter filter = *filter_;
+  std::vector<std::pair<dtPolyRef, unsigned char>> marked;
+  for (size_t k = 0; k < options.avoid.size(); ++k) {
+    const NavAvoid& a = options.avoid[k];
+    const unsigned char area = static_cast<unsigned char>(kFirstAvoidArea + k);
+    filter.setAreaCost(area, a.cost);
+    for (int t = 0; t < mesh_->getMaxTiles(); ++t) {
+      const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(t);
+      if (!tile || !tile->header) continue;
+      const dtPolyRef base = mesh_->getPolyRefBase(tile);
+      for (int i = 0; i < tile->header->polyCount; ++i) {
+        const dtPolyRef ref = base | static_cast<dtPolyRef>(i);
+        float closest[3];
+        if (dtStatusFailed(query_->closestPointOnPoly(ref, &a.point.x, closest, nullptr))) continue;
+        if (Distance(a.point, {closest[0], closest[1], closest[2]}) > a.radius) continue;
+        unsigned char was = 0;
+        mesh_->getPolyArea(ref, &was);
+        // Where two avoided circles overlap the dearer one prices the polygon.
+        const bool avoided = was >= kFirstAvoidArea && was < kFirstAvoidArea + kMaxAvoid;
+        if (avoided && filter.getAreaCost(was) >= a.cost) continue;
+        if (!avoided) marked.push_back({ref, was});
+        mesh_->setPolyArea(ref, area);
+      }
+    }
+  }
+  PolygonWalk w;
+  const bool found = Walk(*query_, filter, from, to, options.halfExtents, w);
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) mesh_->setPolyArea(it->first, it->second);
+  if (!found) return false;
+
+  out.complete = w.path[w.count - 1] == w.endRef;
+  if (!out.complete && !options.allowPartial) return false;
+  // A partial walk ends at the last polygon's point nearest the goal.
+  float end[3] = {w.end[0], w.end[1], w.end[2]};
+  if (!out.complete) query_->closestPointOnPoly(w.path[w.count - 1], w.end, end, nullptr);
+  std::vector<float> points(kMaxCorners * 3);
   int n = 0;
-  if (dtStatusFailed(query_->findPath(a, b, pa, pb, filter_.get(), path, &n, kMaxPathPolygons)) || n == 0)
+  if (dtStatusFailed(query_->findStraightPath(w.start, end, w.path, w.count, points.data(), nullptr, nullptr, &n,
+                                              kMaxCorners)) ||
+      n == 0)
     return false;
-  return path[n - 1] == b;
+  out.corners.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.corners.push_back({points[i * 3], points[i * 3 + 1], points[i * 3 + 2]});
+  return true;
 }
 
 void NavMesh::AppendEdges(std::vector<NavDebugSegment>& out) const {

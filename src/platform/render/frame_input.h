@@ -30,6 +30,7 @@ struct DrawItem {
   bool castShadows = true;
   int layer = 0;
   const void* source = nullptr;  // the same between frames for the same object (or null)
+  bool roomHidden = false;       // in rooms the main camera cannot see: shadow pass only
 };
 
 struct LightItem {
@@ -75,6 +76,8 @@ struct FrameInput {
   std::vector<ParticleBillboard> billboards;
   const std::vector<GuideLine>* guides = nullptr;
   PostItem post;
+  // Display brightness: the picture's gamma curve is raised to 1 / gamma (1 leaves it alone).
+  float gamma = 1;
   const UiDrawList* ui = nullptr;
   const UiTextureSource* uiTextures = nullptr;
 
@@ -85,6 +88,7 @@ struct FrameInput {
     billboards.clear();
     guides = nullptr;
     post = PostItem{};
+    gamma = 1;
     ui = nullptr;
     uiTextures = nullptr;
   }

@@ -102,6 +102,7 @@ uniform vec4 uLightColor[4];  // rgb premultiplied
 uniform vec4 uLightCone[4];   // x cos outer, y cos inner
 uniform vec4 uFogColor;
 uniform vec4 uFog;            // x start, y end, z density, w on
+uniform float uDisplayGamma;  // 1 / (2.2 times the player's brightness)
 #if SHADOW
 in vec4 vLightPos;
 uniform sampler2DShadow uShadowMap;
@@ -160,9 +161,9 @@ void main() {
     lit = mix(lit, uFogColor.rgb, f);
   }
 #if POST
-  lit = Finish(pow(max(Grade(lit), vec3(0.0)), vec3(1.0 / 2.2)));
+  lit = Finish(pow(max(Grade(lit), vec3(0.0)), vec3(uDisplayGamma)));
 #elif GAMMA
-  lit = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
+  lit = pow(clamp(lit, 0.0, 1.0), vec3(uDisplayGamma));
 #endif
   oColor = vec4(lit, uColor.a * tex.a * vColor.a);
 }
@@ -204,12 +205,13 @@ in vec2 vUv;
 out vec4 oColor;
 uniform int uRound;
 uniform int uOutput;
+uniform float uDisplayGamma;
 void main() {
   float a = 1.0;
   if (uRound == 1) { float r = length(vUv * 2.0 - 1.0); a = clamp(1.0 - r, 0.0, 1.0); a *= a; }
   vec3 c = vColor.rgb;
-  if (uOutput == 2) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(1.0 / 2.2)));
-  else if (uOutput == 1) c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  if (uOutput == 2) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(uDisplayGamma)));
+  else if (uOutput == 1) c = pow(clamp(c, 0.0, 1.0), vec3(uDisplayGamma));
   oColor = vec4(c, vColor.a * a);
 }
 )";
@@ -439,6 +441,7 @@ struct GlRenderer::Impl {
     bool tried = false;
     GLint model, normalMat, viewProj, lightSpace, tiling, tex, shadowMap, color, emission, specular, shininess,
         ambient, cameraPos, lightCount, lightPos, lightDir, lightColor, lightCone, shadowTexel, fogColor, fog;
+    GLint displayGamma;
     PostUniforms post;
     uint64_t passStamp = 0;      // the camera pass whose uniforms it holds
     uint32_t lightKey = ~0u;     // the light list it holds
@@ -489,7 +492,9 @@ struct GlRenderer::Impl {
   const CameraItem* passCam = nullptr;
   Mat4 passViewProj;
   GLint depthMvp = -1;
-  GLint colorViewProj = -1, colorRound = -1, colorOutput = -1;
+  GLint colorViewProj = -1, colorRound = -1, colorOutput = -1, colorDisplayGamma = -1;
+  // The display curve's exponent, the player's brightness in it (FrameInput::gamma).
+  float displayGamma = 1.0f / 2.2f;
   PostUniforms colorPost;
   int outputMode = kOutputGamma;  // of the scene's programs this frame
   int outputWidth = 1, outputHeight = 1;  // the image they draw into
@@ -567,6 +572,7 @@ struct GlRenderer::Impl {
     p.ambient = glGetUniformLocation(id, "uAmbient");
     p.cameraPos = glGetUniformLocation(id, "uCameraPos");
     p.lightCount = glGetUniformLocation(id, "uLightCount");
+    p.displayGamma = glGetUniformLocation(id, "uDisplayGamma");
     p.post.Find(id);
     p.lightPos = glGetUniformLocation(id, "uLightPos");
     p.lightDir = glGetUniformLocation(id, "uLightDir");
@@ -866,6 +872,7 @@ struct GlRenderer::Impl {
     glUniform3f(p->cameraPos, passCam->position.x, passCam->position.y, passCam->position.z);
     glUniform4f(p->fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
     glUniform4f(p->fog, s.fogStart, s.fogEnd, s.fogDensity, s.fog ? 1.0f : 0.0f);
+    glUniform1f(p->displayGamma, displayGamma);
     if (outputMode == kOutputPost) p->post.Set(f.post, f.time, outputWidth, outputHeight);
     return p;
   }
@@ -936,6 +943,7 @@ struct GlRenderer::Impl {
     SetMat4(colorViewProj, viewProj);
     glUniform1i(colorRound, round ? 1 : 0);
     glUniform1i(colorOutput, outputMode);
+    glUniform1f(colorDisplayGamma, displayGamma);
     if (outputMode == kOutputPost) colorPost.Set(frame->post, frame->time, outputWidth, outputHeight);
     glBindVertexArray(colorVao);
     glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
@@ -973,6 +981,7 @@ bool GlRenderer::Initialize(std::string& error) {
   m.colorViewProj = glGetUniformLocation(m.colorProgram, "uViewProj");
   m.colorRound = glGetUniformLocation(m.colorProgram, "uRound");
   m.colorOutput = glGetUniformLocation(m.colorProgram, "uOutput");
+  m.colorDisplayGamma = glGetUniformLocation(m.colorProgram, "uDisplayGamma");
   m.colorPost.Find(m.colorProgram);
   m.uiScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uiTex = glGetUniformLocation(m.uiProgram, "uTex");
@@ -1038,6 +1047,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   const bool direct = fullSize && stats_.samples == 0;
   const bool postInScene = f.post.enabled;
   m.outputMode = postInScene ? kOutputPost : kOutputGamma;
+  m.displayGamma = 1.0f / (2.2f * std::max(f.gamma, 0.01f));
   m.outputWidth = sw;
   m.outputHeight = sh;
   stats_.composite = !direct;
@@ -1087,8 +1097,8 @@ void GlRenderer::Draw(const FrameInput& f) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   // Clear colours go through the same gamma as the shaded pixels.
-  const auto encoded = [](Color c) {
-    const auto g = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
+  const auto encoded = [&m](Color c) {
+    const auto g = [&m](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), m.displayGamma); };
     return Color(g(c.r), g(c.g), g(c.b), c.a);
   };
   const Color sky = f.settings.skyColor;
@@ -1115,7 +1125,7 @@ void GlRenderer::Draw(const FrameInput& f) {
     m.opaque.clear();
     const Frustum frustum(viewProj);
     for (const auto& d : f.draws) {
-      if (!cam.cullingMask.Contains(d.layer)) continue;
+      if (!cam.cullingMask.Contains(d.layer) || (cam.main && d.roomHidden)) continue;
       Vec3 p;
       float radius;
       WorldSphere(d, m.Mesh(d.mesh), p, radius);
@@ -1125,8 +1135,11 @@ void GlRenderer::Draw(const FrameInput& f) {
     }
     // Near first, so the depth test rejects hidden pixels before they are shaded; the
     // see-through ones far first, so they blend over each other properly.
-    std::sort(m.opaque.begin(), m.opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::sort(m.transparent.begin(), m.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Ties keep the gathered order, so leaving some draws out never reorders coplanar ones.
+    std::sort(m.opaque.begin(), m.opaque.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(m.transparent.begin(), m.transparent.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
     // With the post-processing in the shaders the sky needs it too: a triangle at the far
     // plane, shaded only where nothing was drawn.

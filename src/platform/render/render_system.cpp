@@ -92,6 +92,8 @@ void RenderSystem::DrawUi(const UiDrawList& list, const UiTextureSource& texture
   uiTextures_ = &textures;
 }
 
+void RenderSystem::SetGamma(float gamma) { gamma_ = std::isnan(gamma) ? 1.0f : std::clamp(gamma, 0.5f, 2.0f); }
+
 const FrameInput& RenderSystem::Gather(int width, int height) {
   if (!settingsLoaded_) ReloadSettings();
   FrameInput& f = frame_;
@@ -174,6 +176,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
       if (ps && !gone(ps)) ps->CollectBillboards(f.billboards);
   std::stable_sort(f.cameras.begin(), f.cameras.end(),
                    [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
+  rooms_.Cull(f);
 
   // Directional lights first, then the local lights nearest the main camera: only the first
   // few reach the shader.
@@ -192,6 +195,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
     f.post.saturation = post->saturation;
     f.post.tint = post->tint;
   }
+  f.gamma = gamma_;
 
   if (guidesVisible_) {
     guides_.Clear();
@@ -206,6 +210,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
       nav->AppendDebugSegments(navSegments_, false, true);
       for (const auto& seg : navSegments_) guides_.Line(seg.a, seg.b, Color(1.0f, 0.9f, 0.1f, 1.0f));
     }
+    rooms_.AppendGuides(guides_);
     f.guides = &guides_.Lines();
   }
   // What runs right now, listed over the picture while the guide view is on.

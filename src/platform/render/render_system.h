@@ -18,6 +18,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/render_stats.h"
+#include "platform/render/room_culling.h"
 
 namespace Platform {
 
@@ -62,6 +63,11 @@ class RenderSystem final : public System {
   bool GuidesVisible() const { return guidesVisible_; }
   void SetGuidesVisible(bool v) { guidesVisible_ = v; }
 
+  // Display brightness as a gamma in [0.5, 2] (1: as drawn); brighter above 1. The UI keeps
+  // its own colours.
+  void SetGamma(float gamma);
+  float Gamma() const { return gamma_; }
+
   // What the UI asks to draw this frame; kept as pointers, valid until the next frame.
   void DrawUi(const UiDrawList& list, const UiTextureSource& textures);
 
@@ -84,6 +90,8 @@ class RenderSystem final : public System {
   // The first live camera (in the order they became live) whose entity is tagged
   // "MainCamera"; kept between calls while it stays so.
   Camera* MainCamera();
+  // Occlusion by rooms (RoomCell, RoomPortal enlist here); applied to every gathered frame.
+  RoomCulling& Rooms() { return rooms_; }
 
  private:
   void ReloadSettings();
@@ -98,12 +106,14 @@ class RenderSystem final : public System {
   bool guidesVisible_ = false;
   bool presentToWindow_ = false;
   bool passTiming_ = false;
+  float gamma_ = 1;
   const UiDrawList* uiList_ = nullptr;
   const UiTextureSource* uiTextures_ = nullptr;
   ComponentList<MeshRenderer> renderers_;
   ComponentList<Light> lights_;
   ComponentList<Camera> cameras_;
   ComponentList<PostProcess> posts_;
+  RoomCulling rooms_;
   Camera* mainCamera_ = nullptr;
   bool mainKnown_ = false;
 };

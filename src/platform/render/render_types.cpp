@@ -11,6 +11,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/post_process.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/room_cell.h"
+#include "platform/render/room_portal.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -20,6 +22,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Light>("Light");
   registry.RegisterComponent<PostProcess>("PostProcess");
+  registry.RegisterComponent<RoomCell>("RoomCell");
+  registry.RegisterComponent<RoomPortal>("RoomPortal");
   SceneFile::SetAssetNameChecker(AssetKind::Texture, [](World&, const std::string& n) { return TextureLibrary::Exists(n); });
   SceneFile::SetAssetNameChecker(AssetKind::Material, [](World& w, const std::string& n) {
     return MaterialLibrary::Exists(n, w.Assets().Root());

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_system.h"
+#include "platform/input/key_bindings.h"
 
 using namespace Platform;
 
@@ -155,4 +156,129 @@ TEST_F(SdlInputTest, ControllerDrivesTheSameAxesAndKeys) {
   EXPECT_TRUE(Input::GetMouseButtonUp(*world_, 0));
   // The stick stays where it was until it moves.
   EXPECT_FLOAT_EQ(Input::GetAxis(*world_, "Vertical"), 1.0f);
+}
+
+namespace {
+
+void PushPadButton(Uint8 button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = button;
+  SDL_PushEvent(&e);
+}
+
+void PushPadAxis(Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  SDL_PushEvent(&e);
+}
+
+void Window(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(SdlInputTest, PadButtonsAreSeenAsThemselvesAndAsTheKeysOfTheirControls) {
+  KeyBindings& b = input_->Bindings();
+  ASSERT_TRUE(b.Define("Action", Platform::Key::F));
+  ASSERT_TRUE(b.Define("Drop", Platform::Key::G));
+  std::string note;
+  ASSERT_EQ(b.Bind("Action", Platform::Key::E, note), KeyBindings::Result::Bound);
+  PushPadButton(SDL_CONTROLLER_BUTTON_X, true);
+  PushPadButton(SDL_CONTROLLER_BUTTON_B, true);
+  PushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Step();
+  // X stands for F, the action's default: it presses the action's key now, E.
+  EXPECT_TRUE(Input::GetKeyDown(*world_, Platform::Key::E));
+  EXPECT_FALSE(Input::GetKey(*world_, Platform::Key::F));
+  EXPECT_TRUE(Input::GetKeyDown(*world_, Platform::Key::G));
+  EXPECT_TRUE(Input::GetPadButtonDown(*world_, Platform::PadButton::X));
+  EXPECT_TRUE(Input::GetPadButtonDown(*world_, Platform::PadButton::DPadDown));
+  EXPECT_FALSE(Input::GetPadButton(*world_, Platform::PadButton::A));
+  Step();
+  EXPECT_FALSE(Input::GetPadButtonDown(*world_, Platform::PadButton::X));
+  EXPECT_TRUE(Input::GetPadButton(*world_, Platform::PadButton::X));
+
+  // The pad is pulled out with the stick pushed and buttons held: everything lets go.
+  PushPadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  Step();
+  ASSERT_FLOAT_EQ(Input::GetAxis(*world_, "Vertical"), 1.0f);
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 0;
+  SDL_PushEvent(&gone);
+  Step();
+  EXPECT_EQ(Input::GetAxis(*world_, "Vertical"), 0.0f);
+  EXPECT_TRUE(Input::GetKeyUp(*world_, Platform::Key::E));
+  EXPECT_FALSE(Input::GetKey(*world_, Platform::Key::G));
+  EXPECT_FALSE(Input::GetPadButton(*world_, Platform::PadButton::X));
+  EXPECT_FALSE(Input::GetPadButton(*world_, Platform::PadButton::DPadDown));
+}
+
+TEST_F(SdlInputTest, TheRightStickLooksAtARatePastItsDeadZone) {
+  // 1200 per second past a dead zone of 0.19, in frames of 1/60 s: a full push looks 20 a
+  // frame, as far as 10 pixels of mouse movement with the shipped axes file.
+  struct Case {
+    Sint16 value;
+    float look;
+  };
+  const Case cases[] = {{0, 0}, {3000, 0}, {-6000, 0}, {16384, (0.5f - 0.19f) / 0.81f * 20}, {32767, 20},
+                        {-32768, -20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    PushPadAxis(SDL_CONTROLLER_AXIS_RIGHTX, c.value);
+    PushPadAxis(SDL_CONTROLLER_AXIS_RIGHTY, c.value);
+    Step();
+    EXPECT_NEAR(Input::GetAxis(*world_, "Mouse X"), c.look, 1e-3);
+    // Sticks report down as positive; up looks up.
+    EXPECT_NEAR(Input::GetAxis(*world_, "Mouse Y"), -c.look, 1e-3);
+  }
+  // The mouse still looks alongside: the larger wins.
+  PushPadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 4;
+  SDL_PushEvent(&m);
+  Step();
+  EXPECT_FLOAT_EQ(Input::GetAxis(*world_, "Mouse X"), 0.4f);
+}
+
+TEST_F(SdlInputTest, FocusLossAndGoingToTheBackgroundAreReportedForOneFrame) {
+  const struct {
+    const char* what;
+    bool lost;
+    void (*push)();
+  } cases[] = {
+      {"focus lost", true, [] { Window(SDL_WINDOWEVENT_FOCUS_LOST); }},
+      {"will enter the background", true,
+       [] {
+         SDL_Event e{};
+         e.type = SDL_APP_WILLENTERBACKGROUND;
+         SDL_PushEvent(&e);
+       }},
+      {"focus gained", false, [] { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+      {"minimised", false, [] { Window(SDL_WINDOWEVENT_MINIMIZED); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.push();
+    Step();
+    EXPECT_EQ(Input::FocusLost(*world_), c.lost);
+    Step();
+    EXPECT_FALSE(Input::FocusLost(*world_));
+  }
+  // A replay's input is the script's alone: the window's focus does not count.
+  std::string error;
+  ASSERT_TRUE(input_->SetReplayText("{\"frame\": 3, \"focusLost\": true}\n", "s", error)) << error;
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Step();
+  EXPECT_FALSE(Input::FocusLost(*world_));
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_TRUE(Input::FocusLost(*world_));
 }

@@ -1,0 +1,89 @@
+// RoomCulling: occlusion by rooms for the main camera. The view starts in the room(s) the
+// camera stands in and passes only through open portals, narrowed to each portal's outline
+// as seen from the eye; the rooms it reaches are seen. Through an opening to the outside,
+// every room whose grown box lies in that narrowed view is seen too (its outer walls and roof
+// face the outside). A draw whose bounds lie inside rooms none of which is seen is marked
+// `roomHidden`: the camera pass skips it, the shadow pass keeps it, so shadows cast into seen
+// rooms stay. A camera in no room, or a walk too long to finish, sees everything.
+// Depends on core (RoomCell, RoomPortal, FrameInput).
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/animation/component_list.h"
+#include "platform/core/math.h"
+#include "platform/render/frame_input.h"
+#include "platform/render/guide_drawer.h"
+
+namespace Platform {
+
+class RoomCell;
+class RoomPortal;
+
+struct RoomCullStats {
+  int rooms = 0, portals = 0;
+  int cameraRooms = 0;    // rooms whose box holds the eye
+  int roomsSeen = 0;      // of `rooms`
+  int portalsPassed = 0;  // portal crossings the walk made
+  int drawsHidden = 0;
+  bool everything = true;  // nothing was culled: no rooms, no main camera, camera outside
+};
+
+class RoomCulling {
+ public:
+  void Add(RoomCell* r) { cells_.Add(r); }
+  void Remove(RoomCell* r) { cells_.Remove(r); }
+  void Add(RoomPortal* p) { portals_.Add(p); }
+  void Remove(RoomPortal* p) { portals_.Remove(p); }
+
+  // Sets `roomHidden` on f's draws for the main camera among f.cameras.
+  void Cull(FrameInput& f);
+  const RoomCullStats& Stats() const { return stats_; }
+  // Room boxes (seen: cyan, not seen: grey) and portals (open: green, shut: red).
+  void AppendGuides(GuideDrawer& g) const;
+
+ private:
+  struct Plane {
+    Vec3 n;
+    float d = 0;  // inside where Dot(n, p) + d >= 0
+  };
+  struct Room {
+    const RoomCell* cell;
+    Vec3 lo, hi;
+    float margin;
+  };
+  struct Link {
+    const RoomPortal* portal;
+    int a, b;  // room indices; the outside is rooms_.size()
+    Vec3 corners[4];
+    int axis;
+    bool open;
+  };
+  struct MeshBox {
+    uint32_t version;
+    Vec3 lo, hi;
+  };
+
+  void Collect(Vec3 eye);
+  void Walk(int room, size_t planesAt, size_t planeCount, int via, int depth);
+  bool EyeAt(const Link& l) const;
+  const MeshBox& BoxOf(const MeshData* mesh);
+  bool BoxInView(Vec3 lo, Vec3 hi, size_t planesAt, size_t planeCount) const;
+
+  ComponentList<RoomCell> cells_;
+  ComponentList<RoomPortal> portals_;
+  std::vector<Room> rooms_;
+  std::vector<Link> links_;
+  std::vector<uint8_t> seen_;  // one per room, then the outside
+  std::vector<Plane> planes_;  // the walk's views, as a stack
+  std::vector<Vec3> clipA_, clipB_;
+  std::unordered_map<const MeshData*, MeshBox> meshBoxes_;
+  Vec3 eye_;
+  int budget_ = 0;
+  bool overflow_ = false;
+  RoomCullStats stats_;
+};
+
+}  // namespace Platform
