@@ -89,14 +89,17 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   const auto start = Clock::now();
   auto last = start;
   auto deadline = start;
-  while ((frames < 0 || done < frames) && !world.QuitRequested()) {
+  // A replay without --frames ends at its last frame, as it does headless.
+  const bool toReplayEnd = frames < 0 && input.Replaying();
+  while ((toReplayEnd ? !input.ReplayFinished() : frames < 0 || done < frames) && !world.QuitRequested()) {
     const auto now = Clock::now();
     float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
     // A replay runs on the recorded frame times, so it plays the game it was recorded from.
     if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
     world.Step(dt);
-    if (!o.screenshotFile.empty() && frames >= 0 && done + 1 == frames)
+    const bool lastFrame = toReplayEnd ? input.ReplayFinished() : frames >= 0 && done + 1 == frames;
+    if (!o.screenshotFile.empty() && lastFrame)
       shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
     window->Swap();
     ++done;

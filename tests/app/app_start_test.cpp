@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +80,39 @@ TEST_F(AppStart, BadOptionsExitWithStatusTwoAndOneLine) {
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In a window a replay ends where it ends headless, so a scripted screenshot run finishes.
+TEST(WindowedReplay, EndsAtItsLastFrameAndTakesTheShotThere) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("hx-windowed-replay-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "settings");
+  std::ofstream(dir / "walk.jsonl") << "{\"frame\": 5, \"hold\": \"W\", \"for\": 10}\n{\"frame\": 29}\n";
+  const fs::path shot = dir / "shot.png";
+  const GameRun r = [&] {
+    GameRun run;
+    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 640x360x24' " + std::string(HX_APP_PATH) +
+                            " --size 640x360 --quality 'Very Low' --scene 01_Level --settings " +
+                            (dir / "settings").string() + " --replay " + (dir / "walk.jsonl").string() +
+                            " --screenshot " + shot.string() + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+    const int st = ::pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+  }();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("windowed: scene=01_Level frames=30 "), std::string::npos) << r.output;
+  EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u) << r.output;
+  fs::remove_all(dir);
 }
 
 }  // namespace
