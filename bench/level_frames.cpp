@@ -1,6 +1,7 @@
 // The real level headless, one frame at a time on the main thread (no GL): the median, the
 // 99th percentile and the longest frame, and the frame where the longest one happened, over
-// a run as long as the player's first minute (day intro, patrol, the catch and restart).
+// a run as long as the player's first minute (day intro, patrol, the catch and restart), and
+// how many of those frames laid the UI out.
 // Prints figures only; nothing here fails on a slow machine.
 //   bench_level_frames [frames] [runs]
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "game/game_types.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3600;
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     clips.WaitForPreload();
     const double soundsMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wait0).count();
+    const Platform::UiSystem* ui = world.GetSystem<Platform::UiSystem>();
+    const int layouts0 = ui ? ui->LayoutCount() : 0;
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     int longestAt = 0;
@@ -49,8 +53,10 @@ int main(int argc, char** argv) {
     const double longest = ms[static_cast<size_t>(longestAt)];
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::printf("level headless run %d: frames=%d load=%.1fms sounds-wait=%.0fms median=%.3fms p99=%.3fms longest=%.2fms (frame %d)\n",
-                run + 1, frames, loadMs, soundsMs, at(0.5), at(0.99), longest, longestAt);
+    std::printf("level headless run %d: frames=%d load=%.1fms sounds-wait=%.0fms median=%.3fms p99=%.3fms longest=%.2fms (frame %d) "
+                "ui-layouts=%d\n",
+                run + 1, frames, loadMs, soundsMs, at(0.5), at(0.99), longest, longestAt,
+                (ui ? ui->LayoutCount() : 0) - layouts0);
   }
   return 0;
 }

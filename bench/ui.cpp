@@ -1,12 +1,16 @@
-// UI and input costs per frame: laying out and drawing a screen of widgets and labels,
-// hit-testing a pointer, and feeding a frame of input from a script.
+// UI and input costs per frame: laying out and drawing a screen of widgets and labels, the
+// UI's frame with and without a change, hit-testing a pointer, and feeding a frame of input
+// from a script.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "platform/core/entity.h"
+#include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 
@@ -47,6 +51,29 @@ void BM_UiLayoutAndDraw(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(ui.DrawList().vertices.size());
 }
 BENCHMARK(BM_UiLayoutAndDraw)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The UI's share of a frame (its LateUpdate) for 100 panels: arg 0 nothing changes (the last
+// layout stays), arg 1 one label's text changes every frame (a full layout each time).
+void BM_UiFrame(benchmark::State& state) {
+  RegisterUiTypes(TypeRegistry::Global());
+  World world;
+  if (!world.LoadSceneFromText(Screenful(100), "bench")) {
+    state.SkipWithError(world.LastError().c_str());
+    return;
+  }
+  UiSystem& ui = *world.GetSystem<UiSystem>();
+  TextLabel* label = world.GetScene().FindByName("L")->GetComponent<TextLabel>();
+  ui.LateUpdate(1.0f / 60);
+  const int before = ui.LayoutCount();
+  int frame = 0;
+  for (auto _ : state) {
+    if (state.range(0)) label->SetText((++frame & 1) ? "Item <b>a</b>" : "Item <b>b</b>");
+    ui.LateUpdate(1.0f / 60);
+    benchmark::DoNotOptimize(ui.DrawList().vertices.data());
+  }
+  state.counters["layouts"] = ui.LayoutCount() - before;
+}
+BENCHMARK(BM_UiFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_UiRaycast(benchmark::State& state) {
   RegisterUiTypes(TypeRegistry::Global());

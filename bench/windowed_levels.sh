@@ -22,7 +22,7 @@ run() {  # threads label binary args...
 }
 for threads in 2 ""; do
   for ((r = 0; r < repeats; ++r)); do
-    if [ -n "$base" ]; then run "$threads" before "$base" --assets "$baseAssets"; fi
+    if [ -n "$base" ]; then run "$threads" before "$base" --assets "$baseAssets" --quality High; fi
     run "$threads" after "$new" --quality High
     run "$threads" after-timed "$new" --quality High --pass-times
   done

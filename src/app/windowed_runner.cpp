@@ -1,9 +1,13 @@
 #include "app/windowed_runner.h"
 
 #include "app/quality_choice.h"
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -23,6 +27,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultFrameRate = 60;
+
+// Seconds since this process was started, from the kernel's start time (clock ticks since
+// boot, field 22 of /proc/self/stat); negative where that cannot be read.
+double SecondsSinceProcessStart() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');  // the command name may hold spaces
+  if (close == std::string::npos) return -1;
+  size_t pos = close + 2;
+  for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = stat.find(' ', pos) + 1;
+  timespec now{};
+  if (pos == 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double started = std::strtod(stat.c_str() + pos, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - started;
+}
 
 }  // namespace
 
@@ -84,6 +103,10 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
       shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
     window->Swap();
     ++done;
+    if (done == 1) {
+      renderer.Finish();
+      std::printf("first frame: %.0f ms after the process started\n", SecondsSinceProcessStart() * 1000.0);
+    }
     if (o.passTimes)
       if (const Platform::RenderStats* s = renderer.Stats()) {
         passMs[0] += s->shadowMs;

@@ -19,8 +19,35 @@ namespace {
 constexpr int kMaxLightsPerDraw = 4;
 
 // Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
-// GAMMA (the mesh writes display colours itself: no composite pass after it).
-enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantCount = 8 };
+// GAMMA (display colours), POST (display colours with the post-processing done in place, so
+// no full-screen pass is needed for it). Without either the output is linear (a fallback).
+enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantCount = 16 };
+
+// How the colour program writes its colour: display colours, with or without the
+// post-processing done in place (the mesh programs' GAMMA and POST).
+enum OutputMode { kOutputGamma = 1, kOutputPost = 2 };
+
+// The post-processing's colour maths, shared by the mesh and colour programs so the sky,
+// the meshes and the billboards get the same grade. Grade() works on linear colours,
+// Finish() on display ones at a pixel of the image drawn into.
+const char* kPostGlsl = R"(
+uniform vec4 uGrade;    // rgb exposure times tint, a saturation
+uniform vec4 uFinish;   // x contrast, y vignette, z grain, w grain's offset this frame
+uniform vec3 uFrame;    // x 1 / width, y 1 / height, z width / height
+vec3 Grade(vec3 c) {
+  c *= uGrade.rgb;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  return mix(vec3(l), c, uGrade.a);
+}
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 Finish(vec3 c) {
+  c = (c - 0.5) * uFinish.x + 0.5;
+  vec2 d = (gl_FragCoord.xy * uFrame.xy - 0.5) * vec2(uFrame.z, 1.0);
+  c *= 1.0 - uFinish.y * smoothstep(0.25, 0.95, length(d));
+  c += (Hash(floor(gl_FragCoord.xy) + uFinish.w) - 0.5) * uFinish.z;
+  return clamp(c, 0.0, 1.0);
+}
+)";
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -75,6 +102,7 @@ uniform vec4 uLightColor[4];  // rgb premultiplied
 uniform vec4 uLightCone[4];   // x cos outer, y cos inner
 uniform vec4 uFogColor;
 uniform vec4 uFog;            // x start, y end, z density, w on
+uniform float uDisplayGamma;  // 1 / (2.2 times the player's brightness)
 #if SHADOW
 in vec4 vLightPos;
 uniform sampler2DShadow uShadowMap;
@@ -132,18 +160,22 @@ void main() {
                            : clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     lit = mix(lit, uFogColor.rgb, f);
   }
-#if GAMMA
-  lit = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
+#if POST
+  lit = Finish(pow(max(Grade(lit), vec3(0.0)), vec3(uDisplayGamma)));
+#elif GAMMA
+  lit = pow(clamp(lit, 0.0, 1.0), vec3(uDisplayGamma));
 #endif
   oColor = vec4(lit, uColor.a * tex.a * vColor.a);
 }
 )";
 
-std::string VariantSource(const char* body, int bits) {
+std::string VariantSource(const char* body, int bits, bool fragment) {
   std::string src = "#version 330 core\n";
   src += std::string("#define SHADOW ") + ((bits & kVariantShadow) ? "1" : "0") + "\n";
   src += std::string("#define SOFT ") + ((bits & kVariantSoft) ? "1" : "0") + "\n";
   src += std::string("#define GAMMA ") + ((bits & kVariantGamma) ? "1" : "0") + "\n";
+  src += std::string("#define POST ") + ((bits & kVariantPost) ? "1" : "0") + "\n";
+  if (fragment && (bits & kVariantPost)) src += kPostGlsl;
   return src + body;
 }
 
@@ -165,61 +197,23 @@ out vec4 vColor;
 out vec2 vUv;
 void main() { vColor = aColor; vUv = aUv; gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
-// Lines use uv (0,0); billboards fade out towards the rim of their quad.
-const char* kColorFs = R"(#version 330 core
+// Lines use uv (0,0); billboards fade out towards the rim of their quad. Also fills the sky
+// behind a scene whose post-processing is done in place. uOutput is an OutputMode.
+const char* kColorFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
 uniform int uRound;
-uniform int uGamma;
+uniform int uOutput;
+uniform float uDisplayGamma;
 void main() {
   float a = 1.0;
   if (uRound == 1) { float r = length(vUv * 2.0 - 1.0); a = clamp(1.0 - r, 0.0, 1.0); a *= a; }
-  vec3 c = uGamma == 1 ? pow(clamp(vColor.rgb, 0.0, 1.0), vec3(1.0 / 2.2)) : vColor.rgb;
+  vec3 c = vColor.rgb;
+  if (uOutput == 2) c = Finish(pow(max(Grade(c), vec3(0.0)), vec3(uDisplayGamma)));
+  else if (uOutput == 1) c = pow(clamp(c, 0.0, 1.0), vec3(uDisplayGamma));
   oColor = vec4(c, vColor.a * a);
 }
-)";
-
-const char* kFullscreenVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-const char* kCompositeFs = R"(#version 330 core
-in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uScene;
-uniform int uPost;
-uniform float uVignette, uGrain, uExposure, uContrast, uSaturation, uTime;
-uniform vec3 uTint;
-uniform vec2 uResolution;
-uniform float uGamma;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-void main() {
-  vec3 c = texture(uScene, vUv).rgb;
-  if (uPost == 1) {
-    c *= uExposure * uTint;
-    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(l), c, uSaturation);
-  }
-  c = pow(max(c, vec3(0.0)), vec3(1.0 / (2.2 * uGamma)));
-  if (uPost == 1) {
-    c = (c - 0.5) * uContrast + 0.5;
-    vec2 d = (vUv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);
-    c *= 1.0 - uVignette * smoothstep(0.25, 0.95, length(d));
-    c += (Hash(floor(gl_FragCoord.xy) + fract(uTime) * 97.0) - 0.5) * uGrain;
-  }
-  oColor = vec4(clamp(c, 0.0, 1.0), 1.0);
-}
-)";
-const char* kBlitFs = R"(#version 330 core
-in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uScene;
-void main() { oColor = texture(uScene, vUv); }
 )";
 
 const char* kUiVs = R"(#version 330 core
@@ -379,7 +373,7 @@ struct Target {
     if (depth) glDeleteRenderbuffers(1, &depth);
     *this = Target{};
   }
-  bool Ensure(int w, int h, int s, bool withDepth, GLenum colorFormat = GL_R11F_G11F_B10F) {
+  bool Ensure(int w, int h, int s, bool withDepth, GLenum colorFormat = GL_RGBA8) {
     if (fbo && w == width && h == height && s == samples) return true;
     Release();
     width = w;
@@ -421,6 +415,23 @@ struct Target {
 
 void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
 
+// Where a program keeps the post-processing's uniforms (kPostGlsl).
+struct PostUniforms {
+  GLint grade = -1, finish = -1, frame = -1;
+  void Find(GLuint program) {
+    grade = glGetUniformLocation(program, "uGrade");
+    finish = glGetUniformLocation(program, "uFinish");
+    frame = glGetUniformLocation(program, "uFrame");
+  }
+  // `width` and `height`: the image the program draws into, in pixels.
+  void Set(const PostItem& p, float time, int width, int height) const {
+    glUniform4f(grade, p.exposure * p.tint.r, p.exposure * p.tint.g, p.exposure * p.tint.b, p.saturation);
+    glUniform4f(finish, p.contrast, p.vignette, p.grain, (time - std::floor(time)) * 97.0f);
+    glUniform3f(frame, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height),
+                static_cast<float>(width) / static_cast<float>(height));
+  }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -430,6 +441,8 @@ struct GlRenderer::Impl {
     bool tried = false;
     GLint model, normalMat, viewProj, lightSpace, tiling, tex, shadowMap, color, emission, specular, shininess,
         ambient, cameraPos, lightCount, lightPos, lightDir, lightColor, lightCone, shadowTexel, fogColor, fog;
+    GLint displayGamma;
+    PostUniforms post;
     uint64_t passStamp = 0;      // the camera pass whose uniforms it holds
     uint32_t lightKey = ~0u;     // the light list it holds
   };
@@ -449,11 +462,13 @@ struct GlRenderer::Impl {
   static constexpr int kLargestSplitMap = 1024;
 
   MeshProgram mesh[kVariantCount];
-  GLuint depthProgram = 0, colorProgram = 0, compositeProgram = 0, blitProgram = 0, uiProgram = 0;
-  GLuint emptyVao = 0;
+  GLuint depthProgram = 0, colorProgram = 0, uiProgram = 0;
   GLuint colorVao = 0, colorVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
-  GLuint whiteTexture = 0;
+  // Stand-ins for a missing texture, one for the meshes and one for the UI, each made like the
+  // textures it stands in for: the software rasterizer compiles a shader once per kind of
+  // texture it samples, so a white of another kind would cost the first frame a compile.
+  GpuTexture meshWhite, uiWhite;
   // The still casters' map (redrawn when they or the light's view change) and the one the
   // scene samples: the still map with the moving casters drawn over a copy of it.
   GLuint staticFbo = 0, staticTexture = 0, liveFbo = 0, liveTexture = 0;
@@ -477,10 +492,12 @@ struct GlRenderer::Impl {
   const CameraItem* passCam = nullptr;
   Mat4 passViewProj;
   GLint depthMvp = -1;
-  GLint colorViewProj = -1, colorRound = -1, colorGamma = -1;
-  struct {
-    GLint scene, post, vignette, grain, exposure, contrast, saturation, time, tint, resolution, gamma;
-  } c{};
+  GLint colorViewProj = -1, colorRound = -1, colorOutput = -1, colorDisplayGamma = -1;
+  // The display curve's exponent, the player's brightness in it (FrameInput::gamma).
+  float displayGamma = 1.0f / 2.2f;
+  PostUniforms colorPost;
+  int outputMode = kOutputGamma;  // of the scene's programs this frame
+  int outputWidth = 1, outputHeight = 1;  // the image they draw into
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
   uint64_t staticKey = 0, movingKey = 0;
@@ -515,14 +532,15 @@ struct GlRenderer::Impl {
     ReleaseShadowMaps();
     for (auto& p : mesh)
       if (p.id) glDeleteProgram(p.id);
-    GLuint progs[] = {depthProgram, colorProgram, compositeProgram, blitProgram, uiProgram};
+    GLuint progs[] = {depthProgram, colorProgram, uiProgram};
     for (GLuint p : progs)
       if (p) glDeleteProgram(p);
-    GLuint vaos[] = {emptyVao, colorVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
+    GLuint vaos[] = {colorVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
     GLuint bufs[] = {colorVbo, uiVbo, uiIbo};
     glDeleteBuffers(3, bufs);
-    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (meshWhite.id) glDeleteTextures(1, &meshWhite.id);
+    if (uiWhite.id) glDeleteTextures(1, &uiWhite.id);
   }
 
   // Compiled on first use: most runs need two or three of the variants.
@@ -531,7 +549,7 @@ struct GlRenderer::Impl {
     if (p.tried) return p.id ? &p : nullptr;
     p.tried = true;
     std::string err;
-    const std::string vs = VariantSource(kMeshVs, bits), fs = VariantSource(kMeshFs, bits);
+    const std::string vs = VariantSource(kMeshVs, bits, false), fs = VariantSource(kMeshFs, bits, true);
     p.id = Link(vs.c_str(), fs.c_str(), err);
     if (!p.id) {
       if (error) *error = err;
@@ -554,6 +572,8 @@ struct GlRenderer::Impl {
     p.ambient = glGetUniformLocation(id, "uAmbient");
     p.cameraPos = glGetUniformLocation(id, "uCameraPos");
     p.lightCount = glGetUniformLocation(id, "uLightCount");
+    p.displayGamma = glGetUniformLocation(id, "uDisplayGamma");
+    p.post.Find(id);
     p.lightPos = glGetUniformLocation(id, "uLightPos");
     p.lightDir = glGetUniformLocation(id, "uLightDir");
     p.lightColor = glGetUniformLocation(id, "uLightColor");
@@ -635,16 +655,16 @@ struct GlRenderer::Impl {
   }
 
   GLuint Texture(const Bitmap* b) {
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return whiteTexture;
+    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return meshWhite.id;
     GpuTexture& t = textures[b];
     if (!t.id || t.version != b->version) Upload(t, *b, true, true);
     return t.id;
   }
 
   GLuint UiTexture(const std::string& name, const UiTextureSource* source) {
-    if (name.empty() || !source) return whiteTexture;
+    if (name.empty() || !source) return uiWhite.id;
     const Bitmap* b = source->FindUiTexture(name);
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return whiteTexture;
+    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return uiWhite.id;
     auto it = uiTextures.find(name);
     if (it == uiTextures.end()) it = uiTextures.emplace(name, GpuTexture{}).first;
     if (!it->second.id || it->second.version != b->version) Upload(it->second, *b, false, false);
@@ -830,7 +850,7 @@ struct GlRenderer::Impl {
   // Sets the camera pass's uniforms on a program the first time it is used in the pass.
   MeshProgram* Use(int bits) {
     MeshProgram* p = Program(bits);
-    if (!p && bits) p = Program(bits & kVariantGamma);
+    if (!p && bits) p = Program(bits & (kVariantGamma | kVariantPost));
     if (!p) p = Program(0);
     if (!p) return nullptr;
     const int index = static_cast<int>(p - mesh);
@@ -852,6 +872,8 @@ struct GlRenderer::Impl {
     glUniform3f(p->cameraPos, passCam->position.x, passCam->position.y, passCam->position.z);
     glUniform4f(p->fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
     glUniform4f(p->fog, s.fogStart, s.fogEnd, s.fogDensity, s.fog ? 1.0f : 0.0f);
+    glUniform1f(p->displayGamma, displayGamma);
+    if (outputMode == kOutputPost) p->post.Set(f.post, f.time, outputWidth, outputHeight);
     return p;
   }
 
@@ -914,13 +936,15 @@ struct GlRenderer::Impl {
     stats.triangles += g.indexCount / 3;
   }
 
-  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round, bool gamma) {
+  void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round) {
     if (colorVerts.empty()) return;
     glUseProgram(colorProgram);
     current = -1;
     SetMat4(colorViewProj, viewProj);
     glUniform1i(colorRound, round ? 1 : 0);
-    glUniform1i(colorGamma, gamma ? 1 : 0);
+    glUniform1i(colorOutput, outputMode);
+    glUniform1f(colorDisplayGamma, displayGamma);
+    if (outputMode == kOutputPost) colorPost.Set(frame->post, frame->time, outputWidth, outputHeight);
     glBindVertexArray(colorVao);
     glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colorVerts.size() * sizeof(ColorVertex)), colorVerts.data(),
@@ -950,31 +974,18 @@ bool GlRenderer::Initialize(std::string& error) {
   // The plain variant now, so a broken shader shows at start; the others on first use.
   if (!m.Program(0, &error)) return false;
   if (!(m.depthProgram = Link(kDepthVs, kDepthFs, error))) return false;
-  if (!(m.colorProgram = Link(kColorVs, kColorFs, error))) return false;
-  if (!(m.compositeProgram = Link(kFullscreenVs, kCompositeFs, error))) return false;
-  if (!(m.blitProgram = Link(kFullscreenVs, kBlitFs, error))) return false;
+  const std::string withPost = std::string("#version 330 core\n") + kPostGlsl;
+  if (!(m.colorProgram = Link(kColorVs, (withPost + kColorFs).c_str(), error))) return false;
   if (!(m.uiProgram = Link(kUiVs, kUiFs, error))) return false;
   m.depthMvp = glGetUniformLocation(m.depthProgram, "uMvp");
   m.colorViewProj = glGetUniformLocation(m.colorProgram, "uViewProj");
   m.colorRound = glGetUniformLocation(m.colorProgram, "uRound");
-  m.colorGamma = glGetUniformLocation(m.colorProgram, "uGamma");
-  auto& c = m.c;
-  const GLuint cp = m.compositeProgram;
-  c.scene = glGetUniformLocation(cp, "uScene");
-  c.post = glGetUniformLocation(cp, "uPost");
-  c.vignette = glGetUniformLocation(cp, "uVignette");
-  c.grain = glGetUniformLocation(cp, "uGrain");
-  c.exposure = glGetUniformLocation(cp, "uExposure");
-  c.contrast = glGetUniformLocation(cp, "uContrast");
-  c.saturation = glGetUniformLocation(cp, "uSaturation");
-  c.time = glGetUniformLocation(cp, "uTime");
-  c.tint = glGetUniformLocation(cp, "uTint");
-  c.resolution = glGetUniformLocation(cp, "uResolution");
-  c.gamma = glGetUniformLocation(cp, "uGamma");
+  m.colorOutput = glGetUniformLocation(m.colorProgram, "uOutput");
+  m.colorDisplayGamma = glGetUniformLocation(m.colorProgram, "uDisplayGamma");
+  m.colorPost.Find(m.colorProgram);
   m.uiScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uiTex = glGetUniformLocation(m.uiProgram, "uTex");
 
-  glGenVertexArrays(1, &m.emptyVao);
   glGenVertexArrays(1, &m.colorVao);
   glGenBuffers(1, &m.colorVbo);
   glBindVertexArray(m.colorVao);
@@ -999,12 +1010,11 @@ bool GlRenderer::Initialize(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
 
-  glGenTextures(1, &m.whiteTexture);
-  glBindTexture(GL_TEXTURE_2D, m.whiteTexture);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Bitmap white;
+  white.Resize(1, 1);
+  std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
+  Impl::Upload(m.meshWhite, white, true, true);
+  Impl::Upload(m.uiWhite, white, false, false);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL error while setting up the renderer";
     return false;
@@ -1029,14 +1039,17 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
-  // At full size with nothing to do after it, the scene is drawn straight into the final
-  // image with gamma in its shaders: a full-screen pass saved.
-  // A brightness other than 1 is applied in the composite pass, like post-processing.
-  const bool regraded = f.post.enabled || f.gamma != 1.0f;
-  const bool direct = sw == w && sh == h && stats_.samples == 0 && !regraded;
-  // Without post-processing the scene's shaders write display colours themselves, so a
-  // smaller or multisampled scene only needs copying up (a blit), not a shaded pass.
-  const bool gammaInScene = !regraded;
+  // The scene's shaders write display colours, the post-processing done in place: at full
+  // size without multisampling straight into the final image; otherwise into an image of
+  // their own that a blit resolves and scales up (its grain then has the scene's pixels).
+  // No full-screen shaded pass either way.
+  const bool fullSize = sw == w && sh == h;
+  const bool direct = fullSize && stats_.samples == 0;
+  const bool postInScene = f.post.enabled;
+  m.outputMode = postInScene ? kOutputPost : kOutputGamma;
+  m.displayGamma = 1.0f / (2.2f * std::max(f.gamma, 0.01f));
+  m.outputWidth = sw;
+  m.outputHeight = sh;
   stats_.composite = !direct;
 
   const CameraItem* mainCam = nullptr;
@@ -1053,7 +1066,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (gammaInScene ? kVariantGamma : 0) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
+  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
 
   // With depth always: the same image may be drawn into directly at another level. Not
   // needed at all while the window is the final image.
@@ -1064,12 +1077,10 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.lastWidth = w;
   m.lastHeight = h;
   if (!direct) {
-    const GLenum format = gammaInScene ? GL_RGBA8 : GL_R11F_G11F_B10F;
-    if (m.scene.fbo && m.scene.format != format) m.scene.Release();
-    if (m.resolve.fbo && m.resolve.format != format) m.resolve.Release();
-    m.scene.Ensure(sw, sh, stats_.samples, true, format);
+    m.scene.Ensure(sw, sh, stats_.samples, true);
     if (stats_.samples) stats_.samples = m.scene.grantedSamples;
-    if (stats_.samples) m.resolve.Ensure(sw, sh, 0, false, format);
+    if (stats_.samples && !fullSize) m.resolve.Ensure(sw, sh, 0, false);
+    else m.resolve.Release();
   } else {
     // Not needed at this quality: give the memory back.
     m.scene.Release();
@@ -1086,9 +1097,8 @@ void GlRenderer::Draw(const FrameInput& f) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   // Clear colours go through the same gamma as the shaded pixels.
-  const auto encoded = [gammaInScene](Color c) {
-    if (!gammaInScene) return c;
-    const auto g = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
+  const auto encoded = [&m](Color c) {
+    const auto g = [&m](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), m.displayGamma); };
     return Color(g(c.r), g(c.g), g(c.b), c.a);
   };
   const Color sky = f.settings.skyColor;
@@ -1131,6 +1141,18 @@ void GlRenderer::Draw(const FrameInput& f) {
     std::sort(m.transparent.begin(), m.transparent.end(),
               [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
+    // With the post-processing in the shaders the sky needs it too: a triangle at the far
+    // plane, shaded only where nothing was drawn.
+    if (postInScene && !cam.clearDepthOnly) {
+      const Color c = cam.clearColor.a > 0 ? cam.clearColor : sky;
+      m.colorVerts.clear();
+      const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+      for (const auto& p : corners) m.colorVerts.push_back({p[0], p[1], 1, c.r, c.g, c.b, 1, 0, 0});
+      glDepthMask(GL_FALSE);
+      m.DrawColorVerts(Mat4::Identity(), GL_TRIANGLES, false);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+    }
     if (!m.transparent.empty()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1154,7 +1176,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      m.DrawColorVerts(viewProj, GL_TRIANGLES, true, gammaInScene);
+      m.DrawColorVerts(viewProj, GL_TRIANGLES, true);
       ++stats_.drawCalls;
       glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
@@ -1170,7 +1192,7 @@ void GlRenderer::Draw(const FrameInput& f) {
       m.colorVerts.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
     }
     glDisable(GL_DEPTH_TEST);
-    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false, gammaInScene);
+    m.DrawColorVerts(mainCam->projection * mainCam->view, GL_LINES, false);
     ++stats_.drawCalls;
     glEnable(GL_DEPTH_TEST);
   }
@@ -1180,10 +1202,10 @@ void GlRenderer::Draw(const FrameInput& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!direct && gammaInScene) {
-    // Resolve the samples, then scale up to the final size.
+  if (!direct) {
+    // Resolve the samples, then scale up to the final size (at full size the resolve is the copy).
     GLuint source = m.scene.fbo;
-    if (stats_.samples) {
+    if (stats_.samples && !fullSize) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -1193,36 +1215,6 @@ void GlRenderer::Draw(const FrameInput& f) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    stats_.compositeMs = m.Mark();
-  } else if (!direct) {
-    GLuint sceneTexture = m.scene.color;
-    if (stats_.samples) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      sceneTexture = m.resolve.color;
-    }
-    // Composite: gamma and post-processing into the final image at full size.
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    glUseProgram(m.compositeProgram);
-    m.current = -1;
-    auto& c = m.c;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    glUniform1i(c.scene, 0);
-    glUniform1i(c.post, f.post.enabled ? 1 : 0);
-    glUniform1f(c.vignette, f.post.vignette);
-    glUniform1f(c.grain, f.post.grain);
-    glUniform1f(c.exposure, f.post.exposure);
-    glUniform1f(c.contrast, f.post.contrast);
-    glUniform1f(c.saturation, f.post.saturation);
-    glUniform1f(c.time, f.time);
-    glUniform3f(c.tint, f.post.tint.r, f.post.tint.g, f.post.tint.b);
-    glUniform2f(c.resolution, static_cast<float>(w), static_cast<float>(h));
-    glUniform1f(c.gamma, f.gamma);
-    glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
     stats_.compositeMs = m.Mark();
   }
 

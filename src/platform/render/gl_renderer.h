@@ -1,7 +1,8 @@
 // GlRenderer: draws a FrameInput with OpenGL 3.3 core into its own output image (so the
 // same code serves a window, an offscreen context and screenshots): shadow map, scene at
-// the quality level's render scale and multisampling, billboards, guide lines, the
-// composite pass (gamma, post-processing), then the UI on top.
+// the quality level's render scale and multisampling in display colours with the
+// post-processing done in its shaders, billboards, guide lines, a blit that resolves and
+// scales it up where needed, then the UI on top.
 // Needs a current GL context; GL types stay in the source (libepoxy).
 #pragma once
 

@@ -13,7 +13,7 @@ struct RenderStats {
   int shadowCasters = 0;   // drawn into the shadow maps this frame
   int shadowRedraws = 0;   // times the still casters' map was drawn since the start
   int lightsShaded = 0;    // lights summed over the draws
-  bool composite = false;  // a full-screen pass ran after the scene
+  bool composite = false;  // a blit copied the scene up (resolve or scale) after it was drawn
   // Milliseconds per pass, measured only while pass timing is on (it waits for each pass).
   double shadowMs = 0, sceneMs = 0, compositeMs = 0, uiMs = 0;
 };

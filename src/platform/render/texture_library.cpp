@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/core/asset_database.h"
 #include "platform/core/math.h"
@@ -190,16 +191,26 @@ bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out) {
   auto it = Shaders().find(name);
   if (it == Shaders().end() || size <= 0) return false;
   out.Resize(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-      const Rgb c = it->second(u, v, x, y);
-      uint8_t* p = out.Pixel(x, y);
-      p[0] = ToByte(c.r);
-      p[1] = ToByte(c.g);
-      p[2] = ToByte(c.b);
-      p[3] = 255;
-    }
+  const Shader& shader = it->second;
+  auto rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+        const Rgb c = shader(u, v, x, y);
+        uint8_t* p = out.Pixel(x, y);
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = 255;
+      }
+  };
+  // The noise textures take tens of milliseconds each on the loading path: bands of rows on a
+  // few threads (each pixel depends only on its own coordinates).
+  const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b) workers.emplace_back(rows, size * b / bands, size * (b + 1) / bands);
+  rows(0, size / bands);
+  for (std::thread& t : workers) t.join();
   return true;
 }
 

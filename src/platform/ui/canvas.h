@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/ui/ui_geometry.h"
+#include "platform/ui/ui_change.h"
 
 namespace Platform {
 
@@ -15,11 +16,11 @@ class Canvas final : public Component {
   void OnDisable() override;
 
   Vec2 ReferenceResolution() const { return referenceResolution_; }
-  void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+  void SetReferenceResolution(Vec2 r) { SetUiField(*this, referenceResolution_, r); }
   float MatchWidthOrHeight() const { return match_; }
-  void SetMatchWidthOrHeight(float m) { match_ = m; }
+  void SetMatchWidthOrHeight(float m) { SetUiField(*this, match_, m); }
   int SortOrder() const { return sortOrder_; }
-  void SetSortOrder(int s) { sortOrder_ = s; }
+  void SetSortOrder(int s) { SetUiField(*this, sortOrder_, s); }
 
   float ScaleFactor(int screenWidth, int screenHeight) const;
   // The canvas rectangle (canvas units, origin bottom-left) and its map to the screen.

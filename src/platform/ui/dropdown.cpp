@@ -21,17 +21,19 @@ void Dropdown::SetValue(int v) {
 }
 
 void Dropdown::SetValueWithoutNotify(int v) {
-  if (options_.empty()) {
-    value_ = v < 0 ? 0 : v;
-    return;
-  }
-  value_ = Clamp(v, 0, static_cast<int>(options_.size()) - 1);
+  SetUiField(*this, value_, options_.empty() ? (v < 0 ? 0 : v) : Clamp(v, 0, static_cast<int>(options_.size()) - 1));
 }
 
 void Dropdown::SetOptions(std::vector<std::string> options) {
+  if (options != options_) MarkUiChanged(*this);
   options_ = std::move(options);
   SetValueWithoutNotify(value_);
   if (options_.empty()) open_ = false;
+}
+
+void Dropdown::OnDisable() {
+  open_ = false;
+  MarkUiChanged(*this);
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&) { SetOpen(!open_); }

@@ -10,6 +10,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/core/script.h"
+#include "platform/ui/ui_change.h"
 #include "platform/ui/ui_event.h"
 
 namespace Platform {
@@ -20,7 +21,7 @@ class Dropdown final : public Script {
  public:
   void Fields(FieldVisitor& v) override;
   void OnPointerClick(const PointerEventData& e) override;
-  void OnDisable() override { open_ = false; }
+  void OnDisable() override;
 
   int Value() const { return value_; }
   // Clamped to the options (kept as given while there are none); a change calls the
@@ -31,7 +32,7 @@ class Dropdown final : public Script {
   const std::vector<std::string>& Options() const { return options_; }
   void SetOptions(std::vector<std::string> options);
   bool Open() const { return open_; }
-  void SetOpen(bool open) { open_ = open && !options_.empty(); }
+  void SetOpen(bool open) { SetUiField(*this, open_, open && !options_.empty()); }
 
   void SyncVisuals();
   TextLabel* Caption() const { return caption_.Get(); }

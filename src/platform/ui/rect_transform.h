@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/tween_targets.h"
+#include "platform/ui/ui_change.h"
 #include "platform/ui/ui_geometry.h"
 
 namespace Platform {
@@ -13,17 +14,19 @@ namespace Platform {
 class RectTransform final : public Component, public AnchoredTarget {
  public:
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override { MarkUiChanged(*this); }
+  void OnDisable() override { MarkUiChanged(*this); }
 
   Vec2 AnchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vec2 a) { anchorMin_ = a; }
+  void SetAnchorMin(Vec2 a) { SetUiField(*this, anchorMin_, a); }
   Vec2 AnchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vec2 a) { anchorMax_ = a; }
+  void SetAnchorMax(Vec2 a) { SetUiField(*this, anchorMax_, a); }
   Vec2 Pivot() const { return pivot_; }
-  void SetPivot(Vec2 p) { pivot_ = p; }
+  void SetPivot(Vec2 p) { SetUiField(*this, pivot_, p); }
   Vec2 GetAnchoredPosition() const override { return anchoredPosition_; }
-  void SetAnchoredPosition(Vec2 p) override { anchoredPosition_ = p; }
+  void SetAnchoredPosition(Vec2 p) override { SetUiField(*this, anchoredPosition_, p); }
   Vec2 SizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+  void SetSizeDelta(Vec2 s) { SetUiField(*this, sizeDelta_, s); }
 
   // Places this rectangle in `parent` (the parent's rectangle in the parent's space) and
   // returns its own rectangle and the map of its space to the screen.

@@ -30,6 +30,7 @@ void Slider::Fields(FieldVisitor& v) {
 }
 
 void Slider::SetRange(float minValue, float maxValue) {
+  if (minValue != minValue_ || maxValue != maxValue_) MarkUiChanged(*this);
   minValue_ = minValue;
   maxValue_ = maxValue;
   SetValueWithoutNotify(value_);
@@ -45,7 +46,7 @@ void Slider::SetValueWithoutNotify(float v) {
   float lo = std::fmin(minValue_, maxValue_), hi = std::fmax(minValue_, maxValue_);
   v = Clamp(v, lo, hi);
   if (wholeNumbers_) v = std::round(v);
-  value_ = v;
+  SetUiField(*this, value_, v);
 }
 
 float Slider::NormalizedValue() const {

@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/tween_targets.h"
+#include "platform/ui/ui_change.h"
 
 namespace Platform {
 
@@ -28,17 +29,19 @@ struct StyledChar {
 class TextLabel final : public Component, public ColorTarget {
  public:
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override { MarkUiChanged(*this); }
+  void OnDisable() override { MarkUiChanged(*this); }
 
   const std::string& Text() const { return text_; }
-  void SetText(const std::string& t) { text_ = t; }
+  void SetText(const std::string& t) { SetUiField(*this, text_, t); }
   Color GetColor() const override { return color_; }
-  void SetColor(Color c) override { color_ = c; }
+  void SetColor(Color c) override { SetUiField(*this, color_, c); }
   int FontSize() const { return fontSize_; }
-  void SetFontSize(int s) { fontSize_ = s; }
+  void SetFontSize(int s) { SetUiField(*this, fontSize_, s); }
   bool Bold() const { return bold_; }
-  void SetBold(bool b) { bold_ = b; }
+  void SetBold(bool b) { SetUiField(*this, bold_, b); }
   TextAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TextAlignment a) { alignment_ = a; }
+  void SetAlignment(TextAlignment a) { SetUiField(*this, alignment_, a); }
   bool RaycastTarget() const { return raycastTarget_; }
   bool RichText() const { return richText_; }
   float LineSpacing() const { return lineSpacing_; }

@@ -33,12 +33,18 @@ UiSystem::UiSystem(World& world) : System(world), sprites_(&fonts_) {
 
 UiSystem::~UiSystem() = default;
 
+void MarkUiChanged(const Component& c) {
+  if (UiSystem* ui = c.GetWorld().GetSystem<UiSystem>()) ui->MarkChanged();
+}
+
 void UiSystem::AddCanvas(Canvas* canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+  changed_ = true;
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+  changed_ = true;
 }
 
 void UiSystem::BeforeSceneUnload() {
@@ -57,13 +63,28 @@ const Bitmap* UiSystem::FindUiTexture(const std::string& name) const {
 void UiSystem::LateUpdate(float) {
   if (!laidOut_) Layout();
   ProcessPointers();
-  Layout();
+  const Device& d = world_.GetDevice();
+  if (changed_ || d.ScreenWidth() != laidOutWidth_ || d.ScreenHeight() != laidOutHeight_ || TransformsMoved())
+    Layout();
+}
+
+bool UiSystem::TransformsMoved() const {
+  for (const auto& [entity, version] : placed_) {
+    const Entity* e = entity.Get();
+    if (!e || e->GetTransform().Version() != version) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layout and drawing
 
 void UiSystem::Layout() {
+  // Cleared first: a change made while laying out (a slider moving its fill) shows next frame.
+  changed_ = false;
+  ++layouts_;
+  laidOutWidth_ = world_.GetDevice().ScreenWidth();
+  laidOutHeight_ = world_.GetDevice().ScreenHeight();
   int atlasWidth = fonts_.Atlas().width;
   glyphsLost_ = false;
   LayoutOnce();
@@ -81,6 +102,7 @@ void UiSystem::Layout() {
 void UiSystem::LayoutOnce() {
   draw_.Clear();
   hits_.clear();
+  placed_.clear();
   openLists_.clear();
   // Ascending sort order, ties in scene order (insertion sort: few canvases, no allocation).
   for (size_t i = 1; i < canvases_.size(); ++i) {
@@ -132,7 +154,10 @@ void UiSystem::Visit(Entity* e, const UiRect& parentRect, const UiMap& parentMap
   UiRect rect = parentRect;
   UiMap map = parentMap;
   if (RectTransform* rt = Find<RectTransform>(*e)) {
-    if (!root) rt->Place(parentRect, parentMap, rect, map);
+    if (!root) {
+      rt->Place(parentRect, parentMap, rect, map);
+      placed_.push_back({Ref<Entity>(e), e->GetTransform().Version()});
+    }
     rt->SetLayout(rect, map);
   }
   if (Slider* s = Find<Slider>(*e); s && s->IsActiveAndEnabled()) s->SyncVisuals();

@@ -1,5 +1,7 @@
-// UiSystem: lays out every canvas each frame (frame step 6, after tweens), builds the
-// UiDrawList the renderer draws, and delivers pointer events: the mouse (unless it stands in
+// UiSystem: lays out every canvas (frame step 6, after tweens) in a frame where something in
+// it changed (a UI setter, a UI component switched on or off, a canvas added, the screen
+// size, a placed element's Transform; see ui_change.h), builds the UiDrawList the renderer
+// draws, and delivers pointer events: the mouse (unless it stands in
 // for a finger) and every touch are hit-tested against raycast-target images and labels,
 // topmost first (canvas sort order, then hierarchy order with later siblings on top), and
 // OnPointerDown/Up/Click go to the live scripts of the nearest entity, from the one hit up
@@ -42,9 +44,13 @@ class UiSystem final : public System, public UiTextureSource {
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
 
-  // Lays out every canvas for the current screen size and rebuilds the draw list (each frame;
-  // tests call it directly).
+  // Lays out every canvas for the current screen size and rebuilds the draw list (after a
+  // change; tests call it directly).
   void Layout();
+  // Layouts done so far (benchmarks, tests).
+  int LayoutCount() const { return layouts_; }
+  // The next frame lays out again (MarkUiChanged).
+  void MarkChanged() { changed_ = true; }
   const UiDrawList& DrawList() const { return draw_; }
   const Bitmap* FindUiTexture(const std::string& name) const override;
 
@@ -59,7 +65,10 @@ class UiSystem final : public System, public UiTextureSource {
 
   // Lines of plain text drawn over everything at the top left (the guide view's listing of
   // running sequences and tweens); empty hides it.
-  void SetOverlayLines(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+  void SetOverlayLines(std::vector<std::string> lines) {
+    if (lines != overlay_) changed_ = true;
+    overlay_ = std::move(lines);
+  }
   const std::vector<std::string>& OverlayLines() const { return overlay_; }
 
   FontAtlas& Fonts() { return fonts_; }
@@ -92,6 +101,7 @@ class UiSystem final : public System, public UiTextureSource {
   };
 
   void LayoutOnce();
+  bool TransformsMoved() const;
   void Visit(Entity* e, const UiRect& parentRect, const UiMap& parentMap, bool root);
   void DrawImage(const Image& image, const UiRect& rect, const UiMap& map);
   void DrawStyled(const std::vector<StyledChar>& text, TextAlignment align, float lineSpacing, Color base,
@@ -113,6 +123,8 @@ class UiSystem final : public System, public UiTextureSource {
   Bitmap white_;
   std::vector<Canvas*> canvases_;
   std::vector<Hit> hits_;
+  // The placed elements of the last layout and their Transform's version (their scale counts).
+  std::vector<std::pair<Ref<Entity>, unsigned>> placed_;
   std::vector<Pointer> pointers_;
   std::vector<OpenList> openLists_;
   std::vector<Line> lines_;
@@ -121,6 +133,9 @@ class UiSystem final : public System, public UiTextureSource {
   UiDrawList draw_;
   std::vector<std::string> overlay_;
   bool laidOut_ = false;
+  bool changed_ = true;
+  int layouts_ = 0;
+  int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen of the last layout
   bool glyphsLost_ = false;
 };
 

@@ -73,20 +73,21 @@ class DisplayGammaTest : public ::testing::Test {
 };
 
 // Above 1 brightens the shadows' end of the curve, below 1 darkens it, with or without
-// post-processing; 1 is the picture as it always was, drawn without an extra pass.
+// post-processing; 1 is the picture as it always was. The curve is in the scene's shaders:
+// at full size no pass runs after the scene, whatever the brightness.
 TEST_F(DisplayGammaTest, GammaRaisesTheDisplayCurve) {
   for (bool post : {false, true}) {
     SCOPED_TRACE(post ? "with post-processing" : "without post-processing");
     Load(Wall(post));
     const int plain = Middle();
-    EXPECT_EQ(renderer_->Stats()->composite, post);
+    EXPECT_FALSE(renderer_->Stats()->composite);
     for (float gamma : {1.5f, 0.7f, 2.0f}) {
       SCOPED_TRACE(gamma);
       renderer_->SetGamma(gamma);
       EXPECT_EQ(renderer_->Gather(kW, kH).gamma, gamma);
       const double want = 255.0 * std::pow(0.2, 1.0 / (2.2 * gamma));
       EXPECT_NEAR(Middle(), want, 4);
-      EXPECT_TRUE(renderer_->Stats()->composite);
+      EXPECT_FALSE(renderer_->Stats()->composite);
     }
     renderer_->SetGamma(1);
     EXPECT_EQ(Middle(), plain);

@@ -1,5 +1,6 @@
 // UI: layout from anchors, hit-testing order, pointer events and clicks, widgets, the draw
 // list (fills, text) and the generated sprites.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -530,4 +531,41 @@ TEST_F(UiTest, NineSlicesKeepCornersAndAGrowingAtlasKeepsGlyphsInPlace) {
       for (int x = x0; x < x1; ++x) covered += atlas->Pixel(x, y)[3] > 128;
     EXPECT_GT(covered, 0) << "glyph quad " << (i - text.firstIndex) / 6;
   }
+}
+
+TEST_F(UiTest, LaysOutAgainOnlyAfterSomethingInItChanged) {
+  Load(Rect("Box", R"("sizeDelta": [100, 50])", 1, 2, kImage) + "," +
+       Rect("Label", R"("sizeDelta": [300, 40])", 1, 3, R"(, {"type": "TextLabel", "fields": {"text": "Hello"}})") + "," +
+       Rect("Bar", R"("sizeDelta": [200, 20])", 1, 4, R"(, {"type": "Slider"})"));
+  Entity* box = Named("Box");
+  Entity* label = Named("Label");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool relayout;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"the same text again", [&] { label->GetComponent<TextLabel>()->SetText("Hello"); }, false},
+      {"a text", [&] { label->GetComponent<TextLabel>()->SetText("Bye"); }, true},
+      {"a colour", [&] { box->GetComponent<Image>()->SetColor(Color(1, 0, 0, 1)); }, true},
+      {"a position", [&] { box->GetComponent<RectTransform>()->SetAnchoredPosition({10, 0}); }, true},
+      {"a Transform's scale", [&] { box->GetTransform().SetLocalScale({2, 2, 1}); }, true},
+      {"a slider's value", [&] { Named("Bar")->GetComponent<Slider>()->SetValue(0.5f); }, true},
+      {"an element switched off", [&] { label->SetActive(false); }, true},
+      {"the screen size", [&] { world_.GetDevice().SetScreenSize(640, 360); }, true},
+      {"the overlay shown", [&] { Ui().SetOverlayLines({"line"}); }, true},
+      {"the overlay hidden", [&] { Ui().SetOverlayLines({}); }, true},
+  };
+  for (const Case& c : cases) {
+    world_.Step(1.0f / 60);  // settles anything the last change started
+    const int before = Ui().LayoutCount();
+    c.change();
+    world_.Step(1.0f / 60);
+    EXPECT_EQ(Ui().LayoutCount() - before, c.relayout ? 1 : 0) << c.what;
+  }
+  // What the skipped frames kept is the layout of the last change: the box moved, doubled, on
+  // the smaller screen (canvas scale 0.5), and the label is gone from the draw list.
+  ExpectRect(ScreenRectOf("Box"), 275, 155, 375, 205, "box");
+  for (const UiDrawBatch& b : Ui().DrawList().batches) EXPECT_NE(b.texture, "font") << "the label still draws";
 }
