@@ -25,7 +25,7 @@ using namespace Platform;
 
 namespace {
 // The field of view's default 0 means "as the level's camera has it".
-const Comfort_Settings::Spec kSpecs[Comfort_Settings::kCount] = {
+const Comfort_Settings::Entry kEntries[Comfort_Settings::kCount] = {
     {"InvertLook", 0, 0, 1, true},     {"FieldOfView", 0, 40, 110, false}, {"MasterVolume", 1, 0, 1, false},
     {"EffectsVolume", 1, 0, 1, false}, {"AmbienceVolume", 1, 0, 1, false}, {"Brightness", 1, 0.5f, 2, false},
     {"Captions", 0, 0, 1, true},       {"CaptionSize", 24, 16, 48, false},
@@ -40,7 +40,7 @@ std::string Number(float v) {
 }
 }  // namespace
 
-const Comfort_Settings::Spec& Comfort_Settings::SpecOf(Setting s) { return kSpecs[s]; }
+const Comfort_Settings::Entry& Comfort_Settings::EntryOf(Setting s) { return kEntries[s]; }
 
 void Comfort_Settings::Fields(FieldVisitor& v) {
   v("c_Invert_Look", c_Invert_Look);
@@ -76,25 +76,25 @@ void Comfort_Settings::Awake() {
 }
 
 float Comfort_Settings::ReadStored(Setting s) {
-  const Spec& spec = kSpecs[s];
+  const Entry& entry = kEntries[s];
   SettingsStore& store = GetWorld().Settings();
-  if (!store.HasKey(spec.key)) return spec.defaultValue;
-  const float v = store.GetFloat(spec.key, std::numeric_limits<float>::quiet_NaN());
+  if (!store.HasKey(entry.key)) return entry.defaultValue;
+  const float v = store.GetFloat(entry.key, std::numeric_limits<float>::quiet_NaN());
   std::string problem;
   if (std::isnan(v)) problem = "not a number";
-  else if (spec.isSwitch && v != 0 && v != 1) problem = Number(v) + " is neither 0 nor 1";
-  else if (v < spec.minValue || v > spec.maxValue)
-    problem = Number(v) + " is outside " + Number(spec.minValue) + " .. " + Number(spec.maxValue);
+  else if (entry.isSwitch && v != 0 && v != 1) problem = Number(v) + " is neither 0 nor 1";
+  else if (v < entry.minValue || v > entry.maxValue)
+    problem = Number(v) + " is outside " + Number(entry.minValue) + " .. " + Number(entry.maxValue);
   if (problem.empty()) return v;
-  Log::Warning("settings " + store.FilePath() + ": dropped \"" + spec.key + "\" (" + problem + "); using the default");
-  store.DeleteKey(spec.key);
-  return spec.defaultValue;
+  Log::Warning("settings " + store.FilePath() + ": dropped \"" + entry.key + "\" (" + problem + "); using the default");
+  store.DeleteKey(entry.key);
+  return entry.defaultValue;
 }
 
 void Comfort_Settings::Store(Setting s, float v) {
   SettingsStore& store = GetWorld().Settings();
-  if (kSpecs[s].isSwitch) store.SetInt(kSpecs[s].key, v > 0.5f ? 1 : 0);
-  else store.SetFloat(kSpecs[s].key, v);
+  if (kEntries[s].isSwitch) store.SetInt(kEntries[s].key, v > 0.5f ? 1 : 0);
+  else store.SetFloat(kEntries[s].key, v);
 }
 
 float Comfort_Settings::ControlValue(Setting s, bool& present) const {
@@ -147,7 +147,7 @@ void Comfort_Settings::TakeControls() {
     const float v = ControlValue(s, present);
     if (!present || std::abs(v - shown_[s]) < kMoved) continue;
     shown_[s] = v;
-    values_[s] = std::clamp(v, kSpecs[s].minValue, kSpecs[s].maxValue);
+    values_[s] = std::clamp(v, kEntries[s].minValue, kEntries[s].maxValue);
     Store(s, values_[s]);
     SetValueText(s);
   }

@@ -32,14 +32,14 @@ class Comfort_Settings : public Platform::Script {
  public:
   // What each setting is, its store key, default and range.
   enum Setting { InvertLook, FieldOfView, MasterVolume, EffectsVolume, AmbienceVolume, Brightness, Captions, CaptionSize, kCount };
-  struct Spec {
+  struct Entry {
     const char* key;
     float defaultValue;
     float minValue;
     float maxValue;
     bool isSwitch;  // stored as the whole number 0 or 1
   };
-  static const Spec& SpecOf(Setting s);
+  static const Entry& EntryOf(Setting s);
 
   Platform::Ref<Platform::Dropdown> c_Invert_Look;
   Platform::Ref<Platform::Slider> c_Field_Of_View;

@@ -129,7 +129,7 @@ TEST_F(ComfortSettingsTest, NothingStoredChangesNothingAndStoresNothing) {
   EXPECT_EQ(Text("Fov Value"), "65");
   EXPECT_EQ(Text("Master Value"), "100%");
   EXPECT_EQ(Text("Brightness Value"), "100%");
-  for (int i = 0; i < S::kCount; ++i) EXPECT_FALSE(world->Settings().HasKey(S::SpecOf(S::Setting(i)).key));
+  for (int i = 0; i < S::kCount; ++i) EXPECT_FALSE(world->Settings().HasKey(S::EntryOf(S::Setting(i)).key));
   world.reset();
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/settings.json"));
 }
@@ -206,7 +206,7 @@ TEST_F(ComfortSettingsTest, AChangedControlIsAppliedLiveStoredAndReadAtTheNextSt
     Step();
     EXPECT_FLOAT_EQ(c.effect.read(*this), c.value);
     EXPECT_FLOAT_EQ(comfort->Value(c.effect.setting), c.value);
-    EXPECT_FLOAT_EQ(world->Settings().GetFloat(S::SpecOf(c.effect.setting).key, -1), c.value);
+    EXPECT_FLOAT_EQ(world->Settings().GetFloat(S::EntryOf(c.effect.setting).key, -1), c.value);
 
     Start();
     EXPECT_FLOAT_EQ(c.effect.read(*this), c.value) << "not read back at the next start";
