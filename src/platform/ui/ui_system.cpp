@@ -423,12 +423,14 @@ void UiSystem::DrawOverlay() {
   float width = 0;
   for (const std::string& l : overlay_) width = std::max(width, fonts_.MeasureText(l, false, kSize));
   const float height = kLine * static_cast<float>(overlay_.size()) + kMargin;
-  Quad("", {kMargin, top - height}, {kMargin * 3 + width, top}, {0, 0}, {1, 1}, Color(0, 0, 0, 0.6f));
+  // Centred at the top: the corners hold the game's own buttons (settings, close).
+  const float left = std::max(kMargin, (static_cast<float>(world_.GetDevice().ScreenWidth()) - width) / 2 - kMargin);
+  Quad("", {left, top - height}, {left + kMargin * 2 + width, top}, {0, 0}, {1, 1}, Color(0, 0, 0, 0.6f));
   UiMap map;
   for (size_t i = 0; i < overlay_.size(); ++i) {
     ParseRichText(overlay_[i], kSize, false, false, scratch_);
     float y = top - kMargin / 2 - kLine * static_cast<float>(i + 1);
-    UiRect line{{kMargin * 2, y}, {kMargin * 2 + width + 4, y + kLine}};
+    UiRect line{{left + kMargin, y}, {left + kMargin + width + 4, y + kLine}};
     DrawStyled(scratch_, TextAlignment::MiddleLeft, 1, Color(0.85f, 1, 0.85f, 1), line, map);
   }
 }
