@@ -4,6 +4,7 @@
 
 #include "game/frontend/btn_home.h"
 #include "game/frontend/exit.h"
+#include "game/player/setting_key.h"
 #include "platform/advertising/advertising_system.h"
 #include "platform/core/device.h"
 #include "platform/core/entity.h"
@@ -62,6 +63,19 @@ void RandomPlay::SetKey(InputFrame& f, Key k, bool down) {
   (down ? f.down : f.up).set(static_cast<size_t>(k));
 }
 
+bool RandomPlay::PausedLongEnough() {
+  if (!Com::Vostrane::InputSystem::Setting_Key::isGame_Pause) {
+    pausedFrames_ = 0;
+    return false;
+  }
+  if (pausedFrames_++ == 0) pauseLimit_ = Int(120, 900);
+  if (pausedFrames_ < pauseLimit_) return false;
+  // Again after a while if that did not resume it (a panel over the pause panel takes one back).
+  pausedFrames_ = 1;
+  pauseLimit_ = Int(60, 240);
+  return true;
+}
+
 void RandomPlay::NewIntent(World& world) {
   intentLeft_ = Int(20, 240);
   walk_.reset();
@@ -98,6 +112,7 @@ void RandomPlay::DesktopFrame(World& world, InputFrame& f) {
     else if (Chance(1.0 / 500)) tapKey_ = Key::G, tapLeft_ = Int(1, 4);
     else if (Chance(1.0 / 400)) tapKey_ = Key::Mouse0, tapLeft_ = Int(1, 4);
     else if (Chance(1.0 / 4000)) tapKey_ = Key::Escape, tapLeft_ = 1;
+    if (PausedLongEnough()) tapKey_ = Key::Escape, tapLeft_ = 1;
     if (tapLeft_ > 0) SetKey(f, tapKey_, true);
   }
 
@@ -161,6 +176,17 @@ void RandomPlay::TouchFrame(World& world, InputFrame& f) {
 
   // Taps and holds on whatever takes a press: the action keys, buttons, the ad's close button.
   if (pressLeft_ > 0 && --pressLeft_ == 0) end(pressFinger_);
+  // Back to the game from the pause panel (or from a panel over it, then the pause panel).
+  if (pressLeft_ == 0 && pressFinger_ < 0 && PausedLongEnough()) {
+    Platform::Entity* back = world.GetScene().FindByName("Controls Back Button");
+    if (!back || !back->ActiveInHierarchy()) back = world.GetScene().FindByName("Back Button");
+    if (back && back->ActiveInHierarchy()) {
+      pressAt_ = Centre(*back);
+      pressFinger_ = freeId();
+      pressLeft_ = Int(1, 6);
+      f.touches.push_back({pressFinger_, TouchEvent::Kind::Began, pressAt_, true});
+    }
+  }
   if (pressLeft_ == 0 && pressFinger_ < 0 && Chance(1.0 / 45)) {
     std::vector<Vec2> targets = PressTargets(world);
     if (!targets.empty()) {

@@ -3,7 +3,9 @@
 // screen that reacts to a pointer (buttons, the extra-life offer, the ad's close button, the
 // touch scheme's keys). In the touch scheme it plays with fingers only: a joystick thumb on
 // the left, a look drag on the right and taps. Its draws come from its own generator, never
-// the world's, so it changes nothing the game itself draws.
+// the world's, so it changes nothing the game itself draws. Like a player it does not leave the
+// game paused for long: after a few seconds on the pause panel it goes back to the game (Escape,
+// or the panel's back button with fingers).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,8 @@ class RandomPlay final : public PlaySegment {
   void DesktopFrame(Platform::World& world, Platform::InputFrame& f);
   void TouchFrame(Platform::World& world, Platform::InputFrame& f);
   void SetKey(Platform::InputFrame& f, Platform::Key k, bool down);
+  // True once the pause has lasted as long as this player looks at the pause panel.
+  bool PausedLongEnough();
 
   std::mt19937_64 rng_;
   long long frames_;
@@ -55,6 +59,9 @@ class RandomPlay final : public PlaySegment {
   int pressLeft_ = 0;
   int pressFinger_ = -1;
   Platform::Vec2 pressAt_;
+  // How long the game has stood paused, and how long this player will leave it so.
+  int pausedFrames_ = 0;
+  int pauseLimit_ = 0;
   // Touch scheme: the thumb and the look finger, and where they are.
   int thumb_ = -1, look_ = -1;
   Platform::Vec2 thumbBase_, thumbAt_, lookAt_;
