@@ -75,6 +75,33 @@ TEST(MachinePlay, RandomPlayReplaysToTheSameStateInBothSchemes) {
   }
 }
 
+// A player on the pause panel goes back to the game after a while; random play that stayed
+// there spent most of a soak paused and never reached a game over.
+TEST(MachinePlay, RandomPlayGoesBackToTheGameFromThePausePanel) {
+  using Com::Vostrane::InputSystem::Setting_Key;
+  for (bool mobile : {false, true}) {
+    SCOPED_TRACE(mobile ? "touch" : "keys and mouse");
+    Setting_Key::isGame_Pause = false;
+    Platform::World world(Seeded(11));
+    world.Settings().SetString("GameMod", "Hard");
+    world.GetOrAddSystem<Platform::InputSystem>().SetMobile(mobile);
+    ASSERT_TRUE(world.LoadScene("01_Level")) << world.LastError();
+    for (int i = 0; i < 600; ++i) world.Step(1.0f / 60);
+    auto* key = world.GetScene().FindFirst<Setting_Key>();
+    ASSERT_NE(key, nullptr);
+    key->Pause();
+    ASSERT_TRUE(Setting_Key::isGame_Pause);
+    world.GetOrAddSystem<App::SoakRunner>().StartRandomInput(5, mobile);
+    int frames = 0;
+    while (Setting_Key::isGame_Pause && frames < 3000) {
+      world.Step(1.0f / 60);
+      ++frames;
+    }
+    EXPECT_FALSE(Setting_Key::isGame_Pause) << "still paused after " << frames << " frames";
+  }
+  Setting_Key::isGame_Pause = false;
+}
+
 TEST(MachinePlay, ARecordingKeepsTheSeedOfAnUnseededRun) {
   const std::string path = (fs::temp_directory_path() / "machine_play_unseeded.jsonl").string();
   Played recorded = Play(false, path, "", 600, 0);
