@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -43,22 +44,32 @@ double SecondsSinceProcessStart() {
   return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - started;
 }
 
-}  // namespace
-
-int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) {
+// The game's window with the renderer drawing into it; null, with the reason printed, when
+// either cannot start.
+std::unique_ptr<Platform::RenderWindow> OpenGameWindow(const AppOptions& o, Platform::World& world) {
   std::string error;
   auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
   if (!window) {
     std::fprintf(stderr, "house-escape: cannot open a window: %s\n", error.c_str());
-    return 1;
+    return nullptr;
   }
   world.GetDevice().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
   auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
   if (!renderer.InitializeGl(error)) {
     std::fprintf(stderr, "house-escape: cannot start the renderer: %s\n", error.c_str());
-    return 1;
+    return nullptr;
   }
   renderer.SetPresentToWindow(true);
+  return window;
+}
+
+}  // namespace
+
+int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) {
+  std::string error;
+  auto window = OpenGameWindow(o, world);
+  if (!window) return 1;
+  auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
   if (probeQuality) {
     const auto probeStart = Clock::now();
     const int level = QualityChoice::Probe([&](int lvl) {
@@ -164,18 +175,9 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
                       const std::function<void(std::function<void(Platform::World&)>)>& play,
                       const std::function<std::string()>& doing, const std::function<void()>& stop) {
   std::string error;
-  auto window = Platform::RenderWindow::Open("House Escape", o.width, o.height, error);
-  if (!window) {
-    std::fprintf(stderr, "house-escape: cannot open a window: %s\n", error.c_str());
-    return 1;
-  }
-  world.GetDevice().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+  auto window = OpenGameWindow(o, world);
+  if (!window) return 1;
   auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
-  if (!renderer.InitializeGl(error)) {
-    std::fprintf(stderr, "house-escape: cannot start the renderer: %s\n", error.c_str());
-    return 1;
-  }
-  renderer.SetPresentToWindow(true);
   window->SetVsync(false);
   long long done = 0;
   int shot = -1;
