@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/app_options.h"
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/autoplay_segment.h"
@@ -65,6 +69,11 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // One heap for every thread: the clip worker's and the rasterizer's threads would each keep
+  // an arena of their own, with its free memory resident (about 5 MB at the peak).
+  mallopt(M_ARENA_MAX, 1);
+#endif
   App::AppOptions opt;
   std::string error;
   if (!App::ParseOptions(argc, argv, opt, error)) {

@@ -135,7 +135,8 @@ std::string AudioClipLibrary::RecipeText(const std::string& name) const {
 namespace {
 
 struct RenderedClip {
-  std::vector<int16_t> pcm;
+  // Shared with every AudioClip of this recipe: the samples exist once in the process.
+  std::shared_ptr<const std::vector<int16_t>> pcm;
   bool loop = false;
 };
 
@@ -158,10 +159,11 @@ std::shared_ptr<const RenderedClip> Rendered(const std::string& recipe, const st
     error = e.what();
     return nullptr;
   }
+  auto pcm = std::make_shared<std::vector<int16_t>>(out.samples.size());
+  for (size_t i = 0; i < pcm->size(); ++i)
+    (*pcm)[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
   auto clip = std::make_shared<RenderedClip>();
-  clip->pcm.resize(out.samples.size());
-  for (size_t i = 0; i < clip->pcm.size(); ++i)
-    clip->pcm[i] = static_cast<int16_t>(std::lround(std::clamp(out.samples[i], -1.0f, 1.0f) * 32767.0f));
+  clip->pcm = std::move(pcm);
   clip->loop = out.loop;
   std::lock_guard<std::mutex> lock(*mutex);
   return done->emplace(recipe, std::move(clip)).first->second;

@@ -6,6 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Private to this file: the render module may bring its own copy of stb.
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -20,7 +25,16 @@ constexpr int kPad = 1;
 }  // namespace
 
 struct FontAtlas::Face {
-  std::vector<unsigned char> data;
+  // The font file mapped, not read: only the tables and glyphs in use become resident (a
+  // copy was 1.5 MB for the two faces).
+  const unsigned char* data = nullptr;
+  size_t bytes = 0;
+  Face() = default;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  ~Face() {
+    if (data) munmap(const_cast<unsigned char*>(data), bytes);
+  }
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   float emScale = 0;  // font units to pixels at 1 pixel per em
@@ -52,17 +66,29 @@ FontAtlas::~FontAtlas() = default;
 bool FontAtlas::Load(const std::string& dir, std::string& error) {
   auto load = [&](const std::string& file, std::unique_ptr<Face>& face) {
     std::string path = dir + "/" + file;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+      if (fd >= 0) close(fd);
       error = path + ": cannot be read (install fonts-dejavu-core)";
       return false;
     }
     auto fc = std::make_unique<Face>();
-    unsigned char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) fc->data.insert(fc->data.end(), buf, buf + n);
-    std::fclose(f);
-    if (!stbtt_InitFont(&fc->info, fc->data.data(), stbtt_GetFontOffsetForIndex(fc->data.data(), 0))) {
+    if (st.st_size > 0) {
+      void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        fc->data = static_cast<const unsigned char*>(m);
+        fc->bytes = static_cast<size_t>(st.st_size);
+      }
+    }
+    close(fd);
+    // stb trusts the file: a start or a table directory past the end would be read anyway.
+    const auto fits = [&fc](long at, long length) {
+      return at >= 0 && length >= 0 && static_cast<size_t>(at) + static_cast<size_t>(length) <= fc->bytes;
+    };
+    const long start = fc->data && fc->bytes >= 16 ? stbtt_GetFontOffsetForIndex(fc->data, 0) : -1;
+    const long tables = fits(start, 12) ? (fc->data[start + 4] << 8 | fc->data[start + 5]) : 0;
+    if (!fits(start, 12 + 16 * tables) || !stbtt_InitFont(&fc->info, fc->data, static_cast<int>(start))) {
       error = path + ": not a TrueType font";
       return false;
     }

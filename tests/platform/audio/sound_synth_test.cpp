@@ -326,6 +326,8 @@ TEST(AudioClipLibrary, PreloadMakesEveryClipAheadAndMatchesOnDemandSynthesis) {
     ASSERT_TRUE(a && b) << name;
     EXPECT_EQ(a->SampleCount(), b->SampleCount()) << name;
     EXPECT_EQ(a->Samples(), b->Samples()) << name;
+    // The same recipe's samples exist once in the process, however many libraries hold it.
+    EXPECT_EQ(a->Samples().data(), b->Samples().data()) << name;
   }
 }
 
