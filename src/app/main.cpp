@@ -6,11 +6,8 @@
 #include <memory>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "app/app_options.h"
+#include "platform/core/heap_arenas.h"
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/autoplay_segment.h"
 #include "app/camera_placement.h"
@@ -69,11 +66,7 @@ int RunHeadless(const App::AppOptions& opt, Platform::World& world, Platform::In
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // One heap for every thread: the clip worker's and the rasterizer's threads would each keep
-  // an arena of their own, with its free memory resident (about 5 MB at the peak).
-  mallopt(M_ARENA_MAX, 1);
-#endif
+  Platform::HeapArenas::UseOne();
   App::AppOptions opt;
   std::string error;
   if (!App::ParseOptions(argc, argv, opt, error)) {
