@@ -100,6 +100,10 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   const auto start = Clock::now();
   auto last = start;
   auto deadline = start;
+  // Frames after the first second are the steady state: the first ones compile shaders and
+  // build what the renderer keeps.
+  constexpr long long kSettleFrames = 60;
+  auto settled = start;
   // A replay without --frames ends at its last frame, as it does headless.
   const bool toReplayEnd = frames < 0 && input.Replaying();
   while ((toReplayEnd ? !input.ReplayFinished() : frames < 0 || done < frames) && !world.QuitRequested()) {
@@ -132,6 +136,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     }
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
+    if (done == kSettleFrames) settled = worked;
 
     const int fps = Platform::Application::TargetFrameRate(world) > 0 ? Platform::Application::TargetFrameRate(world)
                                                                       : kDefaultFrameRate;
@@ -141,12 +146,16 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     if (worked > deadline + period) deadline = worked;
     std::this_thread::sleep_until(deadline);
   }
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto end = Clock::now();
+  const double wall = std::chrono::duration<double>(end - start).count();
+  const double steadyWall = std::chrono::duration<double>(end - settled).count();
+  const long long steadyFrames = done - kSettleFrames;
   const Platform::RenderStats* stats = renderer.Stats();
-  std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f work=%.2fms/frame "
-              "(unpaced %.0f fps) quality=\"%s\" scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
+  std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f steady=%.1f "
+              "work=%.2fms/frame (unpaced %.0f fps) quality=\"%s\" scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
               world.GetScene().Name().c_str(), done, world.GetDevice().ScreenWidth(), world.GetDevice().ScreenHeight(),
               window->VideoDriver().c_str(), renderer.GlDescription().c_str(), wall > 0 ? done / wall : 0.0,
+              steadyFrames > 0 && steadyWall > 0 ? steadyFrames / steadyWall : 0.0,
               done ? workSeconds * 1000.0 / done : 0.0, workSeconds > 0 ? done / workSeconds : 0.0,
               world.GetDevice().Quality().name.c_str(),
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,

@@ -18,7 +18,7 @@ const std::vector<QualityLevel>& Device::QualityLevels() {
   static const std::vector<QualityLevel> levels{
       {"Very Low", 0.5f, false, 0, 0},    {"Low", 0.75f, false, 0, 0},
       {"Medium", 1.0f, false, 0, 0},      {"High", 1.0f, true, 1024, 0},
-      {"Very High", 1.0f, true, 2048, 2}, {"Ultra", 1.0f, true, 4096, 4},
+      {"Very High", 1.0f, true, 2048, 2, true}, {"Ultra", 1.0f, true, 4096, 4, true},
   };
   return levels;
 }

@@ -22,6 +22,7 @@ struct QualityLevel {
   bool shadows = false;
   int shadowMapSize = 0;
   int antiAliasing = 0;      // multisample count, 0 = off
+  bool pixelLighting = false;  // lights worked out per pixel, not per vertex
 };
 
 enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/render/mesh_refiner.h"
 
 namespace Platform {
 
@@ -18,10 +19,35 @@ namespace {
 // Each one costs the software rasterizer a full pass of per-pixel maths.
 constexpr int kMaxLightsPerDraw = 4;
 
+// Lit per vertex, a still mesh is refined where the lamps reaching it are (edges at most 0.6 of
+// the distance to a lamp, none finer than 0.3 m, none longer than 3 m); a moving one, which
+// cannot be refined again each frame, everywhere to edges of 1.2 m.
+constexpr float kStillMaxEdge = 3.0f;
+constexpr float kMovingEdge = 1.2f;
+// A refined mesh no draw used for this many frames is let go.
+constexpr uint64_t kRefinedKeepFrames = 3600;
+
+// A mesh refined for one scale, the scale in steps of an eighth of an octave.
+struct RefinedKey {
+  const MeshData* mesh;
+  int sx, sy, sz;
+  bool operator==(const RefinedKey& o) const { return mesh == o.mesh && sx == o.sx && sy == o.sy && sz == o.sz; }
+};
+struct RefinedKeyHash {
+  size_t operator()(const RefinedKey& k) const {
+    size_t h = std::hash<const void*>()(k.mesh);
+    for (int v : {k.sx, k.sy, k.sz}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+    return h;
+  }
+};
+
 // Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
 // GAMMA (display colours), POST (display colours with the post-processing done in place, so
-// no full-screen pass is needed for it). Without either the output is linear (a fallback).
-enum MeshVariant { kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantCount = 16 };
+// no full-screen pass is needed for it), VERTEX (lights worked out per vertex). Without GAMMA
+// or POST the output is linear (a fallback).
+enum MeshVariant {
+  kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantVertex = 16, kVariantCount = 32
+};
 
 // How the colour program writes its colour: display colours, with or without the
 // post-processing done in place (the mesh programs' GAMMA and POST).
@@ -40,6 +66,18 @@ vec3 Grade(vec3 c) {
   return mix(vec3(l), c, uGrade.a);
 }
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// x^g for x in 0..1 from the float's bits and a short polynomial on each side: within a
+// fifth of a display step, at well under half the price of pow() on the software rasterizer.
+vec3 Encode(vec3 x, float g) {
+  ivec3 b = floatBitsToInt(max(x, vec3(1e-7)));
+  vec3 m = intBitsToFloat((b & 0x007fffff) | 0x3f800000) - 1.0;
+  vec3 l = vec3((b >> 23) - 127) + m * (1.3465 - 0.3465 * m);
+  vec3 y = min(l * g, vec3(0.0));
+  vec3 yi = floor(y);
+  vec3 f = y - yi;
+  vec3 p = 1.0 + f * (0.6565 + 0.3435 * f);
+  return intBitsToFloat(floatBitsToInt(p) + (ivec3(yi) << 23));
+}
 vec3 Finish(vec3 c) {
   c = (c - 0.5) * uFinish.x + 0.5;
   vec2 d = (gl_FragCoord.xy * uFrame.xy - 0.5) * vec2(uFrame.z, 1.0);
@@ -49,6 +87,42 @@ vec3 Finish(vec3 c) {
 }
 )";
 
+// The lights a draw is shaded with, and one formula for every light type, so the loop has no
+// branches: a directional light is a "position" of minus its direction with w 0 and no range
+// falloff; a point light has a cone wide enough never to cut. Light() gives a light's diffuse
+// strength (n.l times falloff, in w) and its highlight (rgb, before the light's colour).
+const char* kLightGlsl = R"(
+uniform vec3 uCameraPos;
+uniform float uSpecular;
+uniform float uShininess;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // xyz position (directional: minus its direction), w 1 local, 0 directional
+uniform vec4 uLightDir[4];    // xyz direction it shines, w 1 / range (0: no falloff)
+uniform vec4 uLightColor[4];  // rgb premultiplied
+uniform vec4 uLightCone[4];   // x cos outer, y cos inner
+uniform vec4 uFog;            // x start, y end, z density, w on
+vec2 Light(int i, vec3 p, vec3 n, vec3 v) {
+  vec3 d = uLightPos[i].xyz - p * uLightPos[i].w;
+  float dist = length(d);
+  vec3 l = d / max(dist, 1e-4);
+  float x = min(dist * uLightDir[i].w, 1.0);
+  float window = 1.0 - x * x;
+  float att = window * window / (1.0 + 4.0 * x * x);
+  att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
+  float ndl = max(dot(n, l), 0.0);
+  vec3 h = normalize(l + v);
+  float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecular;
+  return vec2(ndl * att, highlight * ndl * att);
+}
+float FogAt(float eyeDist) {
+  if (uFog.w < 0.5) return 0.0;
+  return uFog.z > 0.0 ? 1.0 - exp(-(uFog.z * eyeDist) * (uFog.z * eyeDist))
+                      : clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+}
+)";
+
+// VERTEX: the lights are worked out per vertex (on a mesh refined for it) and only the shadow,
+// the texture and the fog's colour per pixel; otherwise everything per pixel.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -58,59 +132,94 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec2 uTiling;
+out vec2 vUv;
+#if VERTEX
+uniform vec3 uAmbient;
+// The shadow light's highlight is not shadowed here: the moon's is too faint to see the
+// difference, and every varying costs the software rasterizer on every pixel.
+out vec4 vDiffuse;    // rgb ambient and the unshadowed lights, times the vertex colour; a its alpha
+out vec4 vHighlight;  // rgb the highlights, a the fog
+out vec3 vShadowed;   // the shadow light's diffuse (times the vertex colour)
+#else
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
+#endif
 #if SHADOW
 uniform mat4 uLightSpace;
 out vec4 vLightPos;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vUv = aUv * uTiling;
+#if VERTEX
+  vec3 n = normalize(uNormalMat * aNormal);
+  vec3 toEye = uCameraPos - w.xyz;
+  float eyeDist = length(toEye);
+  vec3 v = toEye / max(eyeDist, 1e-4);
+  n = dot(n, v) < 0.0 ? -n : n;
+  vec3 diffuse = uAmbient;
+  vec3 highlight = vec3(0.0);
+  int first = 0;
+  vShadowed = vec3(0.0);
+#if SHADOW
+  float ndl0 = 0.0;
+  if (uLightCount > 0) {
+    vec2 s = Light(0, w.xyz, n, v);
+    vShadowed = aColor.rgb * s.x * uLightColor[0].rgb;
+    ndl0 = max(dot(n, normalize(uLightPos[0].xyz - w.xyz * uLightPos[0].w)), 0.0);
+    highlight = s.y * uLightColor[0].rgb;
+    first = 1;
+  }
+  // The map's coordinates with the bias in, so a pixel only divides.
+  vec4 lp = uLightSpace * w;
+  vLightPos = vec4(0.5 * (lp.xyz + lp.w), lp.w);
+  vLightPos.z -= max(0.004 * (1.0 - ndl0), 0.0008) * lp.w;
+#endif
+  for (int i = first; i < uLightCount; ++i) {
+    vec2 s = Light(i, w.xyz, n, v);
+    diffuse += s.x * uLightColor[i].rgb;
+    highlight += s.y * uLightColor[i].rgb;
+  }
+  vDiffuse = vec4(aColor.rgb * diffuse, aColor.a);
+  vHighlight = vec4(highlight, FogAt(eyeDist));
+#else
   vColor = aColor;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv * uTiling;
-#if SHADOW
+#endif
+#if SHADOW && !VERTEX
   vLightPos = uLightSpace * w;
 #endif
   gl_Position = uViewProj * w;
 }
 )";
 
-// One formula for every light type, so the per-pixel loop has no branches: a directional
-// light is a "position" of minus its direction with w 0 and no range falloff; a point light
-// has a cone wide enough never to cut.
 const char* kMeshFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uSpecular;
-uniform float uShininess;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];    // xyz position (directional: minus its direction), w 1 local, 0 directional
-uniform vec4 uLightDir[4];    // xyz direction it shines, w 1 / range (0: no falloff)
-uniform vec4 uLightColor[4];  // rgb premultiplied
-uniform vec4 uLightCone[4];   // x cos outer, y cos inner
 uniform vec4 uFogColor;
-uniform vec4 uFog;            // x start, y end, z density, w on
 uniform float uDisplayGamma;  // 1 / (2.2 times the player's brightness)
+#if VERTEX
+in vec4 vDiffuse;
+in vec4 vHighlight;
+in vec3 vShadowed;
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uAmbient;
+#endif
 #if SHADOW
 in vec4 vLightPos;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-float ShadowAt(float ndl) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  float bias = max(0.004 * (1.0 - ndl), 0.0008);
-  float z = p.z - bias;
+// p: the map's coordinates, biased.
+float ShadowAt(vec3 p) {
+  float z = p.z;
 #if SOFT
   // Four bilinear-filtered taps: a 4x4 texel soft edge.
   float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
@@ -122,12 +231,22 @@ float ShadowAt(float ndl) {
   // One bilinear-filtered tap: a 2x2 texel edge for a quarter of the price.
   float s = texture(uShadowMap, vec3(p.xy, z));
 #endif
-  bool outside = p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0;
-  return outside ? 1.0 : s;
+  return p.z >= 1.0 ? 1.0 : s;
 }
 #endif
 void main() {
   vec4 tex = texture(uTex, vUv);
+#if VERTEX
+  vec3 base = uColor.rgb * tex.rgb;
+#if SHADOW
+  float shadow0 = ShadowAt(vLightPos.xyz / vLightPos.w);
+#else
+  float shadow0 = 1.0;
+#endif
+  vec3 lit = base * (vDiffuse.rgb + vShadowed.rgb * shadow0) + vHighlight.rgb + uEmission;
+  lit = mix(lit, uFogColor.rgb, vHighlight.a);
+  float alpha = vDiffuse.a;
+#else
   vec3 albedo = uColor.rgb * tex.rgb * vColor.rgb;
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
@@ -136,36 +255,27 @@ void main() {
   vec3 v = toEye / max(eyeDist, 1e-4);
   vec3 lit = uAmbient * albedo;
 #if SHADOW
-  float shadow0 = ShadowAt(max(dot(n, normalize(uLightPos[0].xyz - vWorld * uLightPos[0].w)), 0.0));
+  vec3 mapPos = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  mapPos.z -= max(0.004 * (1.0 - max(dot(n, normalize(uLightPos[0].xyz - vWorld * uLightPos[0].w)), 0.0)), 0.0008);
+  float shadow0 = ShadowAt(mapPos);
 #endif
   for (int i = 0; i < uLightCount; ++i) {
-    vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
-    float dist = length(d);
-    vec3 l = d / max(dist, 1e-4);
-    float x = min(dist * uLightDir[i].w, 1.0);
-    float window = 1.0 - x * x;
-    float att = window * window / (1.0 + 4.0 * x * x);
-    att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
+    vec2 s = Light(i, vWorld, n, v);
 #if SHADOW
-    att *= i == 0 ? shadow0 : 1.0;
+    s *= i == 0 ? shadow0 : 1.0;
 #endif
-    float ndl = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecular;
-    lit += (albedo + vec3(highlight)) * (ndl * att) * uLightColor[i].rgb;
+    lit += albedo * (s.x * uLightColor[i].rgb) + s.y * uLightColor[i].rgb;
   }
   lit += uEmission;
-  if (uFog.w > 0.5) {
-    float f = uFog.z > 0.0 ? 1.0 - exp(-(uFog.z * eyeDist) * (uFog.z * eyeDist))
-                           : clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    lit = mix(lit, uFogColor.rgb, f);
-  }
+  lit = mix(lit, uFogColor.rgb, FogAt(eyeDist));
+  float alpha = vColor.a;
+#endif
 #if POST
-  lit = Finish(pow(max(Grade(lit), vec3(0.0)), vec3(uDisplayGamma)));
+  lit = Finish(Encode(Grade(lit), uDisplayGamma));
 #elif GAMMA
   lit = pow(clamp(lit, 0.0, 1.0), vec3(uDisplayGamma));
 #endif
-  oColor = vec4(lit, uColor.a * tex.a * vColor.a);
+  oColor = vec4(lit, uColor.a * tex.a * alpha);
 }
 )";
 
@@ -175,7 +285,10 @@ std::string VariantSource(const char* body, int bits, bool fragment) {
   src += std::string("#define SOFT ") + ((bits & kVariantSoft) ? "1" : "0") + "\n";
   src += std::string("#define GAMMA ") + ((bits & kVariantGamma) ? "1" : "0") + "\n";
   src += std::string("#define POST ") + ((bits & kVariantPost) ? "1" : "0") + "\n";
+  src += std::string("#define VERTEX ") + ((bits & kVariantVertex) ? "1" : "0") + "\n";
   if (fragment && (bits & kVariantPost)) src += kPostGlsl;
+  // The lights' maths goes where they are worked out.
+  if (fragment != ((bits & kVariantVertex) != 0)) src += kLightGlsl;
   return src + body;
 }
 
@@ -472,10 +585,30 @@ struct GlRenderer::Impl {
   // The still casters' map (redrawn when they or the light's view change) and the one the
   // scene samples: the still map with the moving casters drawn over a copy of it.
   GLuint staticFbo = 0, staticTexture = 0, liveFbo = 0, liveTexture = 0;
+  // The live map differs from the still one only inside `liveDirty` (texels x0, y0, x1, y1),
+  // where the moving casters were drawn; `liveBase` is the still map's key it was copied from.
+  int liveDirty[4] = {0, 0, 0, 0};
+  uint64_t liveBase = 0;
   GLuint shadowTexture = 0;  // what the scene samples this frame
   int shadowSize = 0;
   Target scene, resolve, output;
   std::unordered_map<const MeshData*, GpuMesh> meshes;
+  // Meshes refined for lighting per vertex; `same` when the mesh needed no refining.
+  struct RefinedMesh {
+    GpuMesh gpu;
+    uint32_t version = 0;
+    uint64_t usedFrame = 0;
+    bool same = false;
+  };
+  std::unordered_map<RefinedKey, RefinedMesh, RefinedKeyHash> refined;
+  // Still meshes refined in place, by the object drawn; `moves` once it was seen to move.
+  struct PlacedMesh {
+    RefinedMesh mesh;
+    const MeshData* data = nullptr;
+    uint64_t placement = 0;
+    bool moves = false;
+  };
+  std::unordered_map<const void*, PlacedMesh> placed;
   std::unordered_map<const Bitmap*, GpuTexture> textures;
   std::unordered_map<std::string, GpuTexture> uiTextures;
   std::unordered_map<const void*, CasterState> casters;
@@ -524,6 +657,8 @@ struct GlRenderer::Impl {
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ibo);
     }
+    for (auto& [k, r] : refined) ReleaseMesh(r.gpu);
+    for (auto& [k, r] : placed) ReleaseMesh(r.mesh.gpu);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     for (auto& [k, t] : uiTextures) glDeleteTextures(1, &t.id);
     scene.Release();
@@ -586,7 +721,90 @@ struct GlRenderer::Impl {
 
   GpuMesh& Mesh(const MeshData* m) {
     GpuMesh& g = meshes[m];
-    if (g.vao && g.version == m->version) return g;
+    if (!g.vao || g.version != m->version) UploadMesh(g, *m);
+    return g;
+  }
+
+  static void ReleaseMesh(GpuMesh& g) {
+    if (!g.vao) return;
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
+  }
+
+  // Refines `r` for the rule unless it holds this version of the mesh already.
+  static void Refine(RefinedMesh& r, const MeshData& data, const RefineRule& rule, bool stale) {
+    if (!stale && (r.gpu.vao || r.same) && r.version == data.version) return;
+    r.version = data.version;
+    r.same = !MeshRefiner::NeedsRefining(data, rule);
+    if (r.same) ReleaseMesh(r.gpu);
+    else UploadMesh(r.gpu, MeshRefiner::Refine(data, rule));
+  }
+
+  // The draw's mesh refined for lighting per vertex by the lamps `picked` (indices in the
+  // frame's lights): in place for a still object, for its scale alone for a moving one.
+  const GpuMesh& Refined(const DrawItem& d, const GpuMesh& plain, const int* picked, int n) {
+    const uint64_t placement = HashFloats(1469598103934665603ull, d.model.Data(), 16);
+    PlacedMesh* still = nullptr;
+    if (d.source) {
+      auto [it, added] = placed.try_emplace(d.source);
+      PlacedMesh& p = it->second;
+      if (!added && p.data == d.mesh && p.placement != placement) p.moves = true;
+      if (!p.moves) still = &p;
+    }
+    if (still) {
+      RefineRule rule;
+      rule.toWorld = d.model;
+      rule.maxEdge = kStillMaxEdge;
+      for (int i = 0; i < n; ++i) {
+        const LightItem& l = frame->lights[picked[i]];
+        if (l.type != LightType::Directional) rule.lamps.push_back({l.position, l.range});
+      }
+      const bool stale = still->data != d.mesh || still->placement != placement;
+      still->data = d.mesh;
+      still->placement = placement;
+      still->mesh.usedFrame = frameNo;
+      Refine(still->mesh, *d.mesh, rule, stale);
+      return still->mesh.same ? plain : still->mesh.gpu;
+    }
+    int q[3];
+    RefineRule rule;
+    rule.maxEdge = kMovingEdge;
+    for (int i = 0; i < 3; ++i) {
+      const float len = Vec3(d.model.m[i][0], d.model.m[i][1], d.model.m[i][2]).Length();
+      q[i] = static_cast<int>(std::lround(std::log2(std::max(len, 1e-6f)) * 8.0f));
+      rule.toWorld.m[i][i] = std::exp2(static_cast<float>(q[i]) / 8.0f);
+    }
+    RefinedMesh& r = refined[RefinedKey{d.mesh, q[0], q[1], q[2]}];
+    r.usedFrame = frameNo;
+    Refine(r, *d.mesh, rule, false);
+    return r.same ? plain : r.gpu;
+  }
+
+  // Lets go of refined meshes no draw has used lately.
+  void TrimRefined() {
+    if (frameNo % 120 != 0) return;
+    for (auto it = refined.begin(); it != refined.end();) {
+      if (frameNo - it->second.usedFrame > kRefinedKeepFrames) {
+        ReleaseMesh(it->second.gpu);
+        it = refined.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = placed.begin(); it != placed.end();) {
+      if (frameNo - it->second.mesh.usedFrame > kRefinedKeepFrames) {
+        ReleaseMesh(it->second.mesh.gpu);
+        it = placed.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  static void UploadMesh(GpuMesh& g, const MeshData& mesh) {
+    const MeshData* m = &mesh;
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
@@ -630,7 +848,6 @@ struct GlRenderer::Impl {
     g.hi = n ? hi : Vec3{};
     g.radius = 0;
     for (const Vec3& p : m->positions) g.radius = std::max(g.radius, Distance(p, g.center));
-    return g;
   }
 
   static void Upload(GpuTexture& t, const Bitmap& b, bool srgb, bool mipmaps) {
@@ -679,6 +896,7 @@ struct GlRenderer::Impl {
     for (GLuint t : texs)
       if (t) glDeleteTextures(1, &t);
     staticFbo = liveFbo = staticTexture = liveTexture = shadowTexture = 0;
+    liveBase = 0;
     shadowSize = 0;
   }
 
@@ -689,8 +907,11 @@ struct GlRenderer::Impl {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map is lit: the border passes every test, so the shader need not look.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &fbo);
@@ -815,9 +1036,43 @@ struct GlRenderer::Impl {
     movingKey = mKey;
     if (!movingCasters.empty()) {
       if (!liveFbo) MakeShadowMap(shadowSize, liveFbo, liveTexture);
+      // Only where the moving casters are now or were last time is the still map copied
+      // over again: a walking enemy then costs its own patch, not the whole map.
+      int now[4] = {shadowSize, shadowSize, 0, 0};
+      for (const DrawItem* d : movingCasters) {
+        Vec3 lo, hi;
+        WorldBox(*d, Mesh(d->mesh), lo, hi);
+        for (int c = 0; c < 8; ++c) {
+          const Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+          const Vec4 q = lightSpace * Vec4(corner.x, corner.y, corner.z, 1.0f);
+          if (q.w <= 1e-4f) {
+            now[0] = now[1] = 0;
+            now[2] = now[3] = shadowSize;
+            break;
+          }
+          const float x = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+          const float y = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+          now[0] = std::min(now[0], static_cast<int>(std::floor(x)) - 2);
+          now[1] = std::min(now[1], static_cast<int>(std::floor(y)) - 2);
+          now[2] = std::max(now[2], static_cast<int>(std::ceil(x)) + 2);
+          now[3] = std::max(now[3], static_cast<int>(std::ceil(y)) + 2);
+        }
+      }
+      for (int i = 0; i < 4; ++i) now[i] = std::clamp(now[i], 0, shadowSize);
+      int copy[4] = {0, 0, shadowSize, shadowSize};
+      if (liveBase == staticKey) {
+        copy[0] = std::min(now[0], liveDirty[0]);
+        copy[1] = std::min(now[1], liveDirty[1]);
+        copy[2] = std::max(now[2], liveDirty[2]);
+        copy[3] = std::max(now[3], liveDirty[3]);
+      }
       glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
-      glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      if (copy[2] > copy[0] && copy[3] > copy[1])
+        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+      std::copy(now, now + 4, liveDirty);
+      liveBase = staticKey;
       glBindFramebuffer(GL_FRAMEBUFFER, liveFbo);
       DrawCasters(movingCasters, stats);
       shadowTexture = liveTexture;
@@ -930,10 +1185,11 @@ struct GlRenderer::Impl {
     glUniform1f(p->shininess, 4.0f + d.smoothness * d.smoothness * 252.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(d.texture));
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    const GpuMesh& drawn = (p - mesh) & kVariantVertex ? Refined(d, g, picked, n) : g;
+    glBindVertexArray(drawn.vao);
+    glDrawElements(GL_TRIANGLES, drawn.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
+    stats.triangles += drawn.indexCount / 3;
   }
 
   void DrawColorVerts(const Mat4& viewProj, GLenum mode, bool round) {
@@ -1066,7 +1322,9 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (m.shadowSize >= 2048 ? kVariantSoft : 0);
+  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (m.shadowSize >= 2048 ? kVariantSoft : 0) |
+                  (f.quality.pixelLighting ? 0 : kVariantVertex);
+  m.TrimRefined();
 
   // With depth always: the same image may be drawn into directly at another level. Not
   // needed at all while the window is the final image.

@@ -251,6 +251,48 @@ TEST_F(GlRenderTest, EveryQualityLevelChangesThePicture) {
   world_->GetDevice().SetQualityLevel(2, true);
 }
 
+// The levels that light per vertex refine the wall so a lamp's pool on it keeps its shape:
+// the picture stays close to the one lit per pixel. A wall of two triangles lit at its four
+// corners would be dark all over.
+TEST_F(GlRenderTest, LightPerVertexKeepsALampsPoolOnAWall) {
+  Load(R"({"settings": {"render": {"ambient": [0.02, 0.02, 0.02], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 1.5, -3], "components": [{"type": "Camera", "fields": {"fieldOfView": 70}}]},
+    {"id": 2, "name": "Lamp", "position": [0.4, 1.8, 0.6], "components": [{"type": "Light", "fields": {"type": "point", "range": 4, "intensity": 1.5}}]},
+    {"id": 3, "name": "Wall", "position": [0, 1.5, 1], "scale": [8, 5, 0.2], "components": [{"type": "MeshRenderer"}]}
+    ]})");
+  // The first full-size level lit each way (no shadow light here, so shadows do not matter).
+  const auto levelLit = [](bool perPixel) {
+    for (int i = 0; i < static_cast<int>(Device::QualityLevels().size()); ++i) {
+      const QualityLevel& l = Device::QualityLevels()[static_cast<size_t>(i)];
+      if (l.pixelLighting == perPixel && l.renderScale == 1.0f) return i;
+    }
+    return -1;
+  };
+  const int vertexLevel = levelLit(false), pixelLevel = levelLit(true);
+  ASSERT_GE(vertexLevel, 0);
+  ASSERT_GE(pixelLevel, 0);
+  world_->GetDevice().SetQualityLevel(pixelLevel, true);
+  const Bitmap perPixel = Draw();
+  world_->GetDevice().SetQualityLevel(vertexLevel, true);
+  const Bitmap perVertex = Draw();
+  EXPECT_GT(renderer_->Stats()->triangles, 12) << "the wall was not refined";
+  // The wall fills the picture: compare it all (multisampling only touches edges, and there
+  // are none here).
+  double diff = 0;
+  int brightest = 0, brightestPerPixel = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      diff += std::abs(At(perVertex, x, y)[0] - At(perPixel, x, y)[0]);
+      brightest = std::max(brightest, static_cast<int>(At(perVertex, x, y)[0]));
+      brightestPerPixel = std::max(brightestPerPixel, static_cast<int>(At(perPixel, x, y)[0]));
+    }
+  EXPECT_GT(brightestPerPixel, 150) << "the lamp does not light the wall";
+  EXPECT_LT(diff / (kW * kH), 3.0) << "lit per vertex, the wall looks unlike the one lit per pixel";
+  EXPECT_NEAR(brightest, brightestPerPixel, 12) << "the pool of light lost its peak";
+  world_->GetDevice().SetQualityLevel(2, true);
+}
+
 TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
     "entities": [
