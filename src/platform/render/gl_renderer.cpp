@@ -571,8 +571,6 @@ struct GlRenderer::Impl {
     uint64_t seenFrame = 0;
   };
   static constexpr uint64_t kSettleFrames = 30;  // still this long: part of the cached map
-  // Above this size a second map costs more memory than it saves time (16 MB at 2048).
-  static constexpr int kLargestSplitMap = 1024;
 
   MeshProgram mesh[kVariantCount];
   GLuint depthProgram = 0, colorProgram = 0, uiProgram = 0;
@@ -584,11 +582,13 @@ struct GlRenderer::Impl {
   GpuTexture meshWhite, uiWhite;
   // The still casters' map (redrawn when they or the light's view change) and the one the
   // scene samples: the still map with the moving casters drawn over a copy of it.
-  GLuint staticFbo = 0, staticTexture = 0, liveFbo = 0, liveTexture = 0;
-  // The live map differs from the still one only inside `liveDirty` (texels x0, y0, x1, y1),
-  // where the moving casters were drawn; `liveBase` is the still map's key it was copied from.
-  int liveDirty[4] = {0, 0, 0, 0};
-  uint64_t liveBase = 0;
+  GLuint staticFbo = 0, staticTexture = 0;
+  // Where the moving casters were drawn into the map (texels x0, y0, x1, y1) and, while
+  // `patchHeld`, what the still casters alone left there, to be put back before they move on.
+  GLuint patchFbo = 0, patchTexture = 0;
+  int patchWidth = 0, patchHeight = 0;
+  int patchRect[4] = {0, 0, 0, 0};
+  bool patchHeld = false;
   GLuint shadowTexture = 0;  // what the scene samples this frame
   int shadowSize = 0;
   Target scene, resolve, output;
@@ -888,23 +888,38 @@ struct GlRenderer::Impl {
     return it->second.id;
   }
 
+  void ReleasePatch() {
+    if (patchFbo) glDeleteFramebuffers(1, &patchFbo);
+    if (patchTexture) glDeleteTextures(1, &patchTexture);
+    patchFbo = patchTexture = 0;
+    patchWidth = patchHeight = 0;
+    patchHeld = false;
+  }
+
   void ReleaseShadowMaps() {
-    GLuint fbos[] = {staticFbo, liveFbo};
-    for (GLuint f : fbos)
-      if (f) glDeleteFramebuffers(1, &f);
-    GLuint texs[] = {staticTexture, liveTexture};
-    for (GLuint t : texs)
-      if (t) glDeleteTextures(1, &t);
-    staticFbo = liveFbo = staticTexture = liveTexture = shadowTexture = 0;
-    liveBase = 0;
+    if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
+    if (staticTexture) glDeleteTextures(1, &staticTexture);
+    staticFbo = staticTexture = shadowTexture = 0;
+    ReleasePatch();
     shadowSize = 0;
   }
 
-  static void MakeShadowMap(int size, GLuint& fbo, GLuint& texture) {
+  // A patch at least this big, grown in steps so a walking enemy does not remake it each frame.
+  void EnsurePatch(int w, int h) {
+    if (patchFbo && w <= patchWidth && h <= patchHeight) return;
+    const auto grown = [this](int want, int have) { return std::min(shadowSize, std::max(want + want / 2, have)); };
+    const int nw = grown(w, patchWidth), nh = grown(h, patchHeight);
+    ReleasePatch();
+    MakeShadowMap(nw, nh, patchFbo, patchTexture);
+    patchWidth = nw;
+    patchHeight = nh;
+  }
+
+  static void MakeShadowMap(int width, int height, GLuint& fbo, GLuint& texture) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     // 16 bits are plenty for a shadow test and halve the map (32 MB at 4096).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map is lit: the border passes every test, so the shader need not look.
@@ -925,7 +940,7 @@ struct GlRenderer::Impl {
     if (staticFbo && size == shadowSize) return;
     ReleaseShadowMaps();
     shadowSize = size;
-    MakeShadowMap(size, staticFbo, staticTexture);
+    MakeShadowMap(size, size, staticFbo, staticTexture);
     staticKey = 0;
   }
 
@@ -989,7 +1004,7 @@ struct GlRenderer::Impl {
                                 static_cast<float>(d.mesh->version)};
       const uint64_t h = HashFloats(HashFloats(1469598103934665603ull, d.model.Data(), 16), meshTag, 2);
       bool moving = false;
-      if (d.source && size <= kLargestSplitMap) {
+      if (d.source) {
         auto [it, added] = casters.try_emplace(d.source);
         CasterState& state = it->second;
         if (!added && state.hash != h) state.changedFrame = frameNo;
@@ -1015,7 +1030,7 @@ struct GlRenderer::Impl {
     const bool staticStale = sKey != staticKey;
     const bool movingStale = staticStale || mKey != movingKey;
     shadowsOn = true;
-    shadowTexture = movingCasters.empty() || !liveTexture ? staticTexture : liveTexture;
+    shadowTexture = staticTexture;
     if (!staticStale && !movingStale) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -1034,10 +1049,20 @@ struct GlRenderer::Impl {
       DrawCasters(staticCasters, stats);
     }
     movingKey = mKey;
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+    if (staticStale) {
+      patchHeld = false;
+    } else if (patchHeld) {
+      // Last frame's moving casters out again: their patch of the still map back in.
+      const int* r = patchRect;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, patchFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, staticFbo);
+      glBlitFramebuffer(0, 0, r[2] - r[0], r[3] - r[1], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      patchHeld = false;
+    }
     if (!movingCasters.empty()) {
-      if (!liveFbo) MakeShadowMap(shadowSize, liveFbo, liveTexture);
-      // Only where the moving casters are now or were last time is the still map copied
-      // over again: a walking enemy then costs its own patch, not the whole map.
+      // The moving casters are drawn into the still map itself, after keeping a copy of the
+      // patch they cover: a walking enemy then costs its own patch, not a copy of the map.
       int now[4] = {shadowSize, shadowSize, 0, 0};
       for (const DrawItem* d : movingCasters) {
         Vec3 lo, hi;
@@ -1059,23 +1084,18 @@ struct GlRenderer::Impl {
         }
       }
       for (int i = 0; i < 4; ++i) now[i] = std::clamp(now[i], 0, shadowSize);
-      int copy[4] = {0, 0, shadowSize, shadowSize};
-      if (liveBase == staticKey) {
-        copy[0] = std::min(now[0], liveDirty[0]);
-        copy[1] = std::min(now[1], liveDirty[1]);
-        copy[2] = std::max(now[2], liveDirty[2]);
-        copy[3] = std::max(now[3], liveDirty[3]);
-      }
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
-      if (copy[2] > copy[0] && copy[3] > copy[1])
-        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
+      if (now[2] > now[0] && now[3] > now[1]) {
+        EnsurePatch(now[2] - now[0], now[3] - now[1]);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patchFbo);
+        glBlitFramebuffer(now[0], now[1], now[2], now[3], 0, 0, now[2] - now[0], now[3] - now[1], GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
-      std::copy(now, now + 4, liveDirty);
-      liveBase = staticKey;
-      glBindFramebuffer(GL_FRAMEBUFFER, liveFbo);
-      DrawCasters(movingCasters, stats);
-      shadowTexture = liveTexture;
+        std::copy(now, now + 4, patchRect);
+        patchHeld = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        DrawCasters(movingCasters, stats);
+      }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowCasters = static_cast<int>(movingCasters.size()) + (staticStale ? static_cast<int>(staticCasters.size()) : 0);

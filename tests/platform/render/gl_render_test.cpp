@@ -324,8 +324,14 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   EXPECT_GT(unshaded, sunny - 20) << "shadows must be off on the lower levels";
 }
 
+// At every level with shadows: the moving casters are drawn over the cached map and taken out
+// again when they move on.
 TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
-  Load(R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
+  for (int level = 0; level < static_cast<int>(Device::QualityLevels().size()); ++level) {
+    if (!Device::QualityLevels()[static_cast<size_t>(level)].shadows) continue;
+    SCOPED_TRACE(Device::QualityLevels()[static_cast<size_t>(level)].name);
+    if (renderer_) renderer_->ReleaseGl();
+    Load(R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
     "entities": [
     {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
     {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
@@ -333,33 +339,39 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     {"id": 4, "name": "Roof", "position": [-2.5, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]},
     {"id": 5, "name": "Bat", "position": [0, 1.5, 0], "scale": [1.0, 0.1, 1.0], "components": [{"type": "MeshRenderer"}]}
     ]})");
-  world_->GetDevice().SetQualityLevel(3, true);
-  const Camera* cam = Camera::Main(*world_);
-  const auto green = [&](const Bitmap& img, Vec3 p) {
-    const Vec3 s = cam->WorldToScreenPoint(p, kW, kH);
-    return At(img, static_cast<int>(s.x), static_cast<int>(s.y))[1];
-  };
-  Draw();
-  const int redrawsAtRest = renderer_->Stats()->shadowRedraws;
-  Entity* bat = world_->GetScene().FindByName("Bat");
-  Bitmap img;
-  float x = 0;
-  for (int i = 0; i < 40; ++i) {
-    x = 0.05f * static_cast<float>(i);
-    bat->GetTransform().SetPosition({x, 1.5f, 0});
+    world_->GetDevice().SetQualityLevel(level, true);
+    const Camera* cam = Camera::Main(*world_);
+    const auto green = [&](const Bitmap& img, Vec3 p) {
+      const Vec3 s = cam->WorldToScreenPoint(p, kW, kH);
+      return At(img, static_cast<int>(s.x), static_cast<int>(s.y))[1];
+    };
+    Draw();
+    const int redrawsAtRest = renderer_->Stats()->shadowRedraws;
+    Entity* bat = world_->GetScene().FindByName("Bat");
+    Bitmap img;
+    float x = 0;
+    for (int i = 0; i < 40; ++i) {
+      x = 0.05f * static_cast<float>(i);
+      bat->GetTransform().SetPosition({x, 1.5f, 0});
+      img = Draw();
+    }
+    const int sunny = green(img, {-0.8f, 0, -1.2f});
+    EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80) << "still caster's shadow lost";
+    EXPECT_LT(green(img, {x, 0, -0.2f}), sunny - 80) << "moving caster's shadow missing";
+    EXPECT_GT(green(img, {0, 0, -0.2f}), sunny - 20) << "moving caster's shadow left behind";
+    // Once when the bat left the still map; not again while it kept moving.
+    EXPECT_EQ(renderer_->Stats()->shadowRedraws, redrawsAtRest + 1);
+    // A jump far across the map in one frame leaves nothing behind either.
+    bat->GetTransform().SetPosition({-x, 1.5f, 2.0f});
     img = Draw();
+    EXPECT_GT(green(img, {x, 0, -0.2f}), sunny - 20) << "shadow left behind after a jump";
+    EXPECT_LT(green(img, {-x, 0, 1.8f}), sunny - 80) << "shadow missing after a jump";
+    // Still again: after a while it joins the cached map, and its shadow stays where it is.
+    for (int i = 0; i < 40; ++i) img = Draw();
+    EXPECT_EQ(renderer_->Stats()->shadowRedraws, redrawsAtRest + 2);
+    EXPECT_LT(green(img, {-x, 0, 1.8f}), sunny - 80) << "settled caster's shadow missing";
+    EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80);
   }
-  const int sunny = green(img, {-0.8f, 0, -1.2f});
-  EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80) << "still caster's shadow lost";
-  EXPECT_LT(green(img, {x, 0, -0.2f}), sunny - 80) << "moving caster's shadow missing";
-  EXPECT_GT(green(img, {0, 0, -0.2f}), sunny - 20) << "moving caster's shadow left behind";
-  // Once when the bat left the still map; not again while it kept moving.
-  EXPECT_EQ(renderer_->Stats()->shadowRedraws, redrawsAtRest + 1);
-  // Still again: after a while it joins the cached map, and its shadow stays where it is.
-  for (int i = 0; i < 40; ++i) img = Draw();
-  EXPECT_EQ(renderer_->Stats()->shadowRedraws, redrawsAtRest + 2);
-  EXPECT_LT(green(img, {x, 0, -0.2f}), sunny - 80) << "settled caster's shadow missing";
-  EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80);
 }
 
 struct GuideScript : Script {
