@@ -24,6 +24,7 @@ THIN = 0.1  # window bars and posts narrower than this do not split an opening
 SLIVER = 0.005  # open patches thinner than this are rounding, not openings
 GROW = 0.02  # portals are a little larger than their opening
 DOOR_SHARE = 0.5  # a door names a portal when its closed panel covers this much of it
+SKY_REACH = 1.5  # a box this near beyond a portal to the outside, covering it, hides the sky there
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -284,6 +285,20 @@ def _door_of(doors, n, plane, u, w, r):
     return None
 
 
+def _sky_covered(covers, room, n, plane, u, w, r):
+    """Whether a still, opaque box just outside a portal to the outside covers all of it."""
+    _, lo, hi = room
+    out = -1 if abs(plane - lo[n]) <= abs(plane - hi[n]) else 1
+    for clo, chi in covers:
+        # How far beyond the portal the box starts (negative: it starts inside).
+        beyond = (plane - chi[n]) if out < 0 else (clo[n] - plane)
+        if beyond < -TOUCH or beyond > SKY_REACH:
+            continue
+        if clo[u] <= r[0] + TOUCH and chi[u] >= r[2] - TOUCH and clo[w] <= r[1] + TOUCH and chi[w] >= r[3] - TOUCH:
+            return True
+    return False
+
+
 def add_rooms(level):
     rooms = _rooms(level)
     if not rooms:
@@ -307,6 +322,8 @@ def add_rooms(level):
         fields = {"roomA": {"entity": rooms[ri][0]["id"]}, "size": [round(v, 4) for v in size]}
         if other is not None:
             fields["roomB"] = {"entity": rooms[other][0]["id"]}
+        elif _sky_covered(covers, rooms[ri], n, plane, u, w, r):
+            fields["skyCovered"] = True
         if door is not None:
             fields["door"] = {"entity": door}
         level.ent(f"{key} {names[key]}", centre, parent=group, comps=[{"type": "RoomPortal", "fields": fields}])

@@ -80,6 +80,8 @@ struct FrameInput {
   float gamma = 1;
   const UiDrawList* ui = nullptr;
   const UiTextureSource* uiTextures = nullptr;
+  // The main camera sees nothing past the rooms (set by room culling): no sky to draw.
+  bool skyHidden = false;
 
   void Clear() {
     cameras.clear();
@@ -91,6 +93,7 @@ struct FrameInput {
     gamma = 1;
     ui = nullptr;
     uiTextures = nullptr;
+    skyHidden = false;
   }
 };
 

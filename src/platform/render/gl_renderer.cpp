@@ -1374,10 +1374,20 @@ void GlRenderer::Draw(const FrameInput& f) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  // Clear colours go through the same gamma as the shaded pixels.
-  const auto encoded = [&m](Color c) {
-    const auto g = [&m](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), m.displayGamma); };
-    return Color(g(c.r), g(c.g), g(c.b), c.a);
+  // Clear colours go through the same grade and gamma as the shaded pixels (all but the
+  // vignette and the grain, which only the sky's triangle gets).
+  const auto encoded = [&m, &f, postInScene](Color c) {
+    float v[3] = {c.r, c.g, c.b};
+    if (postInScene) {
+      const PostItem& p = f.post;
+      const float tint[3] = {p.tint.r, p.tint.g, p.tint.b};
+      for (int i = 0; i < 3; ++i) v[i] *= p.exposure * tint[i];
+      const float l = 0.2126f * v[0] + 0.7152f * v[1] + 0.0722f * v[2];
+      for (float& x : v) x = std::clamp((std::pow(std::max(l + (x - l) * p.saturation, 0.0f), m.displayGamma) - 0.5f) * p.contrast + 0.5f, 0.0f, 1.0f);
+    } else {
+      for (float& x : v) x = std::pow(std::clamp(x, 0.0f, 1.0f), m.displayGamma);
+    }
+    return Color(v[0], v[1], v[2], c.a);
   };
   const Color sky = f.settings.skyColor;
   const Color skyOut = encoded(sky);
@@ -1420,8 +1430,9 @@ void GlRenderer::Draw(const FrameInput& f) {
               [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
     // With the post-processing in the shaders the sky needs it too: a triangle at the far
-    // plane, shaded only where nothing was drawn.
-    if (postInScene && !cam.clearDepthOnly) {
+    // plane, shaded only where nothing was drawn. Its depth test alone costs the software
+    // rasterizer a pass over the whole image, so it is left out when the rooms hide the sky.
+    if (postInScene && !cam.clearDepthOnly && !(cam.main && f.skyHidden)) {
       const Color c = cam.clearColor.a > 0 ? cam.clearColor : sky;
       m.colorVerts.clear();
       const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};

@@ -76,6 +76,7 @@ bool RoomCulling::BoxInView(Vec3 lo, Vec3 hi, size_t at, size_t count) const {
 void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth) {
   seen_[static_cast<size_t>(room)] = 1;
   const int outside = static_cast<int>(rooms_.size());
+  if (room == outside && (via < 0 || !links_[static_cast<size_t>(via)].portal->skyCovered)) skySeen_ = true;
   if (room == outside)
     for (size_t i = 0; i < rooms_.size(); ++i) {
       const Room& r = rooms_[i];
@@ -156,6 +157,7 @@ const RoomCulling::MeshBox& RoomCulling::BoxOf(const MeshData* mesh) {
 
 void RoomCulling::Cull(FrameInput& f) {
   stats_ = RoomCullStats{};
+  f.skyHidden = false;
   for (DrawItem& d : f.draws) d.roomHidden = false;
   const CameraItem* cam = nullptr;
   for (const CameraItem& c : f.cameras)
@@ -181,6 +183,7 @@ void RoomCulling::Cull(FrameInput& f) {
 
   budget_ = 0;
   overflow_ = false;
+  skySeen_ = false;
   for (size_t i = 0; i < rooms_.size() && !overflow_; ++i) {
     const Room& r = rooms_[i];
     const Vec3 s(kInsideSlack, kInsideSlack, kInsideSlack);
@@ -191,6 +194,7 @@ void RoomCulling::Cull(FrameInput& f) {
   }
   if (stats_.cameraRooms == 0 || overflow_) return;
   stats_.everything = false;
+  f.skyHidden = !skySeen_;
   for (size_t i = 0; i < rooms_.size(); ++i) stats_.roomsSeen += seen_[i];
 
   for (DrawItem& d : f.draws) {

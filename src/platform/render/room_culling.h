@@ -4,7 +4,8 @@
 // every room whose grown box lies in that narrowed view is seen too (its outer walls and roof
 // face the outside). A draw whose bounds lie inside rooms none of which is seen is marked
 // `roomHidden`: the camera pass skips it, the shadow pass keeps it, so shadows cast into seen
-// rooms stay. A camera in no room, or a walk too long to finish, sees everything.
+// rooms stay. A camera in no room, or a walk too long to finish, sees everything. Unless the
+// walk went out through a portal that is not `skyCovered`, the frame is marked `skyHidden`.
 // Depends on core (RoomCell, RoomPortal, FrameInput).
 #pragma once
 
@@ -77,6 +78,7 @@ class RoomCulling {
   std::vector<Room> rooms_;
   std::vector<Link> links_;
   std::vector<uint8_t> seen_;  // one per room, then the outside
+  bool skySeen_ = false;       // through a portal to the outside that no panel covers
   std::vector<Plane> planes_;  // the walk's views, as a stack
   std::vector<Vec3> clipA_, clipB_;
   std::unordered_map<const MeshData*, MeshBox> meshBoxes_;

@@ -16,6 +16,7 @@ void RoomPortal::Fields(FieldVisitor& v) {
   v("door", door);
   v("closedRotation", closedRotation);
   v("closedAngle", closedAngle);
+  v("skyCovered", skyCovered);
 }
 
 void RoomPortal::OnEnable() { GetWorld().GetOrAddSystem<RenderSystem>().Rooms().Add(this); }

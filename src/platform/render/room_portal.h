@@ -4,6 +4,8 @@
 // component is the thickness and names the normal). With a "door" entity the portal shuts
 // while that door is at its closed pose: local rotation within "closedAngle" degrees of
 // "closedRotation" (Euler). A door that is open, moving, inactive or gone leaves it open.
+// "skyCovered": a portal to the outside with something drawn just beyond it (a window's sky
+// panel): the view passes, but the sky behind the scene cannot be seen through it.
 // Depends on core.
 #pragma once
 
@@ -25,6 +27,7 @@ class RoomPortal : public Component {
   Ref<Entity> door;
   Vec3 closedRotation;
   float closedAngle = 2.0f;
+  bool skyCovered = false;
 
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;

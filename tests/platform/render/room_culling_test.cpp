@@ -155,6 +155,34 @@ TEST_F(RoomCullingTest, DoorStateIsReadEveryFrameAndGoneDoorsLeaveThePortalOpen)
   EXPECT_FALSE(Hidden(rs.Gather(640, 360), w, "Thing B"));
 }
 
+// A window in A's far wall (x = 0) to the outside: the sky behind the scene is drawn only when
+// the view goes out through it and nothing drawn covers it.
+TEST_F(RoomCullingTest, TheSkyIsHiddenUnlessTheViewGoesOutWhereNothingCoversIt) {
+  struct SkyCase {
+    const char* name;
+    Vec3 eye;
+    float yaw;
+    bool covered, skyHidden;
+  };
+  const SkyCase cases[] = {
+      {"facing an open window", {2, 1.5f, 2}, -90, false, false},
+      {"facing a window with a panel behind it", {2, 1.5f, 2}, -90, true, true},
+      {"turned away from an open window", {2, 1.5f, 2}, 90, false, true},
+      {"outside every room", {-3, 1.5f, 2}, 90, true, false},
+  };
+  for (const SkyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string json = Rooms(c.eye, c.yaw, 0);
+    json.resize(json.size() - 2);
+    json += std::string(R"(,{"id": 33, "name": "Portal A-Outside", "parent": 30, "position": [0, 1.5, 2], "components": [{"type": "RoomPortal",
+      "fields": {"roomA": {"entity": 3}, "size": [0, 1.2, 1.4], "skyCovered": )") +
+            (c.covered ? "true" : "false") + "}}]}]}";
+    World& w = Load(json);
+    const FrameInput& f = w.GetOrAddSystem<RenderSystem>().Gather(640, 360);
+    EXPECT_EQ(f.skyHidden, c.skyHidden);
+  }
+}
+
 // On a real context: the same picture with and without the rooms, fewer draws with them.
 TEST_F(RoomCullingTest, PictureUnchangedAndFewerDraws) {
   std::string error;
