@@ -27,6 +27,10 @@ constexpr float kMovingEdge = 1.2f;
 // A refined mesh no draw used for this many frames is let go.
 constexpr uint64_t kRefinedKeepFrames = 3600;
 
+// On a software rasterizer a shadow map lives in the process's memory: none larger than this
+// (2 MB; 4096 would be 32 MB).
+constexpr int kSoftwareShadowMap = 1024;
+
 // A mesh refined for one scale, the scale in steps of an eighth of an octave.
 struct RefinedKey {
   const MeshData* mesh;
@@ -41,12 +45,14 @@ struct RefinedKeyHash {
   }
 };
 
-// Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one),
+// Program variants: SHADOW (light 0 casts the shadow), SOFT (four taps instead of one; with
+// WIDE nine, spread wider),
 // GAMMA (display colours), POST (display colours with the post-processing done in place, so
 // no full-screen pass is needed for it), VERTEX (lights worked out per vertex). Without GAMMA
 // or POST the output is linear (a fallback).
 enum MeshVariant {
-  kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantVertex = 16, kVariantCount = 32
+  kVariantShadow = 1, kVariantSoft = 2, kVariantGamma = 4, kVariantPost = 8, kVariantVertex = 16, kVariantWide = 32,
+  kVariantCount = 64
 };
 
 // How the colour program writes its colour: display colours, with or without the
@@ -135,8 +141,7 @@ uniform vec2 uTiling;
 out vec2 vUv;
 #if VERTEX
 uniform vec3 uAmbient;
-// The shadow light's highlight is not shadowed here: the moon's is too faint to see the
-// difference, and every varying costs the software rasterizer on every pixel.
+// The shadow light's highlight is not shadowed here: the moon's is too faint to tell.
 out vec4 vDiffuse;    // rgb ambient and the unshadowed lights, times the vertex colour; a its alpha
 out vec4 vHighlight;  // rgb the highlights, a the fog
 out vec3 vShadowed;   // the shadow light's diffuse (times the vertex colour)
@@ -220,7 +225,13 @@ uniform float uShadowTexel;
 // p: the map's coordinates, biased.
 float ShadowAt(vec3 p) {
   float z = p.z;
-#if SOFT
+#if SOFT && WIDE
+  // Nine bilinear-filtered taps 1.5 texels apart: an edge about five texels soft.
+  float s = 0.0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) s += texture(uShadowMap, vec3(p.xy + vec2(i, j) * (1.5 * uShadowTexel), z));
+  s *= 1.0 / 9.0;
+#elif SOFT
   // Four bilinear-filtered taps: a 4x4 texel soft edge.
   float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
   s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
@@ -283,6 +294,7 @@ std::string VariantSource(const char* body, int bits, bool fragment) {
   std::string src = "#version 330 core\n";
   src += std::string("#define SHADOW ") + ((bits & kVariantShadow) ? "1" : "0") + "\n";
   src += std::string("#define SOFT ") + ((bits & kVariantSoft) ? "1" : "0") + "\n";
+  src += std::string("#define WIDE ") + ((bits & kVariantWide) ? "1" : "0") + "\n";
   src += std::string("#define GAMMA ") + ((bits & kVariantGamma) ? "1" : "0") + "\n";
   src += std::string("#define POST ") + ((bits & kVariantPost) ? "1" : "0") + "\n";
   src += std::string("#define VERTEX ") + ((bits & kVariantVertex) ? "1" : "0") + "\n";
@@ -635,6 +647,7 @@ struct GlRenderer::Impl {
   Mat4 lightSpace;
   uint64_t staticKey = 0, movingKey = 0;
   bool shadowsOn = false;
+  bool software = false;       // a software rasterizer: no multisampling, smaller shadow maps
   bool toWindow = false;       // draw the final image into framebuffer 0
   bool passTiming = false;
   std::chrono::steady_clock::time_point passStart;
@@ -961,7 +974,8 @@ struct GlRenderer::Impl {
     if (!f.quality.shadows || f.quality.shadowMapSize <= 0 || !mainCam) return;
     GLint maxTexture = 1024;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    const int size = std::min(f.quality.shadowMapSize, static_cast<int>(maxTexture));
+    int size = std::min(f.quality.shadowMapSize, static_cast<int>(maxTexture));
+    if (software) size = std::min(size, kSoftwareShadowMap);
     const LightItem* caster = nullptr;
     for (size_t i = 0; i < f.lights.size(); ++i)
       if (f.lights[i].shadows && f.lights[i].type != LightType::Point) {
@@ -1247,6 +1261,10 @@ bool GlRenderer::Initialize(std::string& error) {
     return false;
   }
   Impl& m = *impl_;
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = rendererName ? rendererName : "";
+  m.software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+               name.find("Software Rasterizer") != std::string::npos || name.find("SWR") != std::string::npos;
   // The plain variant now, so a broken shader shows at start; the others on first use.
   if (!m.Program(0, &error)) return false;
   if (!(m.depthProgram = Link(kDepthVs, kDepthFs, error))) return false;
@@ -1311,7 +1329,10 @@ void GlRenderer::Draw(const FrameInput& f) {
   const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const int samples = std::min(f.quality.antiAliasing, static_cast<int>(maxSamples));
+  // A software rasterizer keeps every sample in the process's own memory (4x at 1280x720:
+  // 26 MB) and rounds 2x up to 4x: the multisampled levels draw one sample there.
+  const int samples = m.software ? 0 : std::min(f.quality.antiAliasing, static_cast<int>(maxSamples));
+  stats_.softwareLimits = m.software;
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.samples = samples > 1 ? samples : 0;
@@ -1342,7 +1363,10 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
   m.PrepareLights(f);
-  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (m.shadowSize >= 2048 ? kVariantSoft : 0) |
+  // The filter goes by the level's map, so a map held smaller on a software rasterizer keeps
+  // the level's soft edges.
+  m.baseVariant = (postInScene ? kVariantPost : kVariantGamma) | (f.quality.shadowMapSize >= 2048 ? kVariantSoft : 0) |
+                  (f.quality.shadowMapSize >= 4096 ? kVariantWide : 0) |
                   (f.quality.pixelLighting ? 0 : kVariantVertex);
   m.TrimRefined();
 

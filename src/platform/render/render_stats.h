@@ -14,6 +14,9 @@ struct RenderStats {
   int shadowRedraws = 0;   // times the still casters' map was drawn since the start
   int lightsShaded = 0;    // lights summed over the draws
   bool composite = false;  // a blit copied the scene up (resolve or scale) after it was drawn
+  // A software rasterizer: multisampling off and shadow maps held to 1024, since both would
+  // live in the process's own memory.
+  bool softwareLimits = false;
   // Milliseconds per pass, measured only while pass timing is on (it waits for each pass).
   double shadowMs = 0, sceneMs = 0, compositeMs = 0, uiMs = 0;
 };

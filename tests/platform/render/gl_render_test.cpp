@@ -237,10 +237,16 @@ TEST_F(GlRenderTest, EveryQualityLevelChangesThePicture) {
     EXPECT_EQ(stats.sceneWidth, static_cast<int>(std::lround(kW * want.renderScale))) << want.name;
     EXPECT_EQ(img.width, kW) << want.name << ": the picture is always at full size";
     EXPECT_EQ(stats.shadows, want.shadows) << want.name;
-    // A driver may give more samples than asked, never fewer.
-    EXPECT_EQ(stats.samples > 0, want.antiAliasing > 0) << want.name;
-    EXPECT_GE(stats.samples, want.antiAliasing) << want.name;
-    EXPECT_EQ(stats.shadowMapSize, want.shadows ? want.shadowMapSize : 0) << want.name;
+    // A driver may give more samples than asked, never fewer; a software rasterizer gives
+    // none and holds the shadow map to 1024 (both would live in the process's memory).
+    if (stats.softwareLimits) {
+      EXPECT_EQ(stats.samples, 0) << want.name;
+      EXPECT_EQ(stats.shadowMapSize, want.shadows ? std::min(want.shadowMapSize, 1024) : 0) << want.name;
+    } else {
+      EXPECT_EQ(stats.samples > 0, want.antiAliasing > 0) << want.name;
+      EXPECT_GE(stats.samples, want.antiAliasing) << want.name;
+      EXPECT_EQ(stats.shadowMapSize, want.shadows ? want.shadowMapSize : 0) << want.name;
+    }
     if (level > 0) {
       int changed = 0;
       for (size_t i = 0; i < img.rgba.size(); ++i) changed += std::abs(img.rgba[i] - below.rgba[i]) > 6;
