@@ -75,7 +75,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     const int level = QualityChoice::Probe([&](int lvl) {
       world.GetDevice().SetQualityLevel(lvl, true);
       const auto t0 = Clock::now();
-      renderer.RenderFrame();
+      renderer.RenderProbeFrame();
       renderer.Finish();
       return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     });

@@ -15,6 +15,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/post_process.h"
@@ -247,6 +248,83 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
 void RenderSystem::RenderFrame() { RenderFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight()); }
 
 void RenderSystem::RenderFrame(int width, int height) { DrawFrame(width, height, false); }
+
+void RenderSystem::RenderProbeFrame() {
+  if (!gl_) return;
+  const int width = world_.GetDevice().ScreenWidth(), height = world_.GetDevice().ScreenHeight();
+  if (probeBox_.indices.empty()) MeshLibrary::BuildPrimitive("Box", probeBox_);
+  FrameInput& f = probe_;
+  f.Clear();
+  f.width = width;
+  f.height = height;
+  f.time = static_cast<float>(world_.GetTime().UnscaledTime());
+  f.quality = world_.GetDevice().Quality();
+  f.settings = RenderSettings{};
+  f.settings.ambient = Color(0.05f, 0.05f, 0.07f, 1);
+  f.settings.skyColor = Color(0.02f, 0.02f, 0.04f, 1);
+  f.settings.fog = true;
+  f.settings.fogStart = 2;
+  f.settings.fogEnd = 18;
+  // A room of 8 x 3 x 8 m seen from near one wall, with a few pieces of furniture.
+  struct Piece {
+    Vec3 position, scale;
+    const char* texture;
+    Vec2 tiling;
+  };
+  static const Piece kPieces[] = {
+      {{0, -0.1f, 0}, {8, 0.2f, 8}, "wood", {3, 5}},         {{0, 3.1f, 0}, {8, 0.2f, 8}, "plaster", {2, 2}},
+      {{0, 1.5f, 4.1f}, {8, 3, 0.2f}, "wallpaper", {3, 1.5f}}, {{-4.1f, 1.5f, 0}, {0.2f, 3, 8}, "wallpaper", {3, 1.5f}},
+      {{4.1f, 1.5f, 0}, {0.2f, 3, 8}, "wallpaper", {3, 1.5f}}, {{0, 1.5f, -4.1f}, {8, 3, 0.2f}, "wallpaper", {3, 1.5f}},
+      {{-2.5f, 0.45f, 2.5f}, {1.2f, 0.9f, 0.6f}, "wood", {1, 1}}, {{2.6f, 1.0f, 3.3f}, {1.0f, 2.0f, 0.6f}, "wood", {1, 1}},
+      {{0.5f, 0.4f, 1.0f}, {1.6f, 0.8f, 0.9f}, "fabric", {1, 1}}, {{-1.0f, 0.25f, -0.5f}, {0.5f, 0.5f, 0.5f}, "metal", {1, 1}},
+  };
+  for (const Piece& p : kPieces) {
+    DrawItem d;
+    d.mesh = &probeBox_;
+    d.model = Mat4::TRS(p.position, Quat::Identity(), p.scale);
+    d.color = Color::White();
+    d.emission = Color(0, 0, 0, 1);
+    d.texture = TextureLibrary::Find(world_.Assets(), p.texture);
+    d.tiling = p.tiling;
+    d.specular = 0.15f;
+    d.smoothness = 0.3f;
+    d.source = &p;
+    f.draws.push_back(d);
+  }
+  LightItem moon;
+  moon.type = LightType::Directional;
+  moon.direction = Vec3(0.3f, -0.8f, 0.5f).Normalized();
+  moon.color = Color(0.09f, 0.11f, 0.16f, 1);
+  moon.shadows = true;
+  moon.sortKey = -1;
+  f.lights.push_back(moon);
+  for (const Vec3 at : {Vec3(-2, 2.3f, 1), Vec3(2, 2.3f, -1)}) {
+    LightItem lamp;
+    lamp.type = LightType::Point;
+    lamp.position = at;
+    lamp.color = Color(0.8f, 0.58f, 0.36f, 1);
+    lamp.range = 6;
+    f.lights.push_back(lamp);
+  }
+  CameraItem cam;
+  cam.position = Vec3(0, 1.6f, -3.5f);
+  const Quat look = Quat::Euler(10, 0, 0);
+  cam.view = Mat4::TRS(cam.position, look, Vec3::One()).Inverse();
+  cam.projection = Mat4::Perspective(60, static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1)), 0.1f, 100);
+  cam.forward = look * Vec3::Forward();
+  cam.right = look * Vec3::Right();
+  cam.up = look * Vec3::Up();
+  cam.clearColor = f.settings.skyColor;
+  cam.main = true;
+  f.cameras.push_back(cam);
+  f.post.enabled = true;
+  f.post.vignette = 0.35f;
+  f.post.grain = 0.04f;
+  f.post.contrast = 1.05f;
+  f.post.saturation = 0.9f;
+  gl_->SetWindowTarget(false);
+  gl_->Draw(f);
+}
 
 void RenderSystem::DrawFrame(int width, int height, bool toWindow) {
   const FrameInput& f = Gather(width, height);

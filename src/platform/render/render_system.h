@@ -14,6 +14,7 @@
 #include "platform/animation/component_list.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/system.h"
+#include "platform/core/mesh_data.h"
 #include "platform/render/frame_input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/guide_drawer.h"
@@ -51,6 +52,11 @@ class RenderSystem final : public System {
   // Draws the current scene at the Screen's size (or the given one) without presenting.
   void RenderFrame();
   void RenderFrame(int width, int height);
+  // Draws a stand-in for a room of play at the Screen's size and the device's quality, without
+  // presenting: textured walls, floor and furniture filling the view, two lamps, the moon with
+  // its shadow and the post-processing. What a frame of play costs, for the start-up probe,
+  // whatever scene is loaded (the splash draws no 3D at all).
+  void RenderProbeFrame();
   // The last drawn image (rows bottom to top).
   bool ReadLastFrame(Bitmap& out);
   bool WriteScreenshot(const std::string& path, std::string& error);
@@ -99,6 +105,8 @@ class RenderSystem final : public System {
 
   std::unique_ptr<GlRenderer> gl_;
   FrameInput frame_;
+  FrameInput probe_;
+  MeshData probeBox_;
   GuideDrawer guides_;
   std::vector<NavDebugSegment> navSegments_;
   RenderSettings settings_;

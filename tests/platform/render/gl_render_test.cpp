@@ -299,6 +299,30 @@ TEST_F(GlRenderTest, LightPerVertexKeepsALampsPoolOnAWall) {
   world_->GetDevice().SetQualityLevel(2, true);
 }
 
+// The start-up probe's stand-in room is drawn whatever scene is loaded (here one with nothing
+// in it), lit, shadowed and textured at the device's level, so its cost follows the level.
+TEST_F(GlRenderTest, TheProbeFrameDrawsARoomAtTheDevicesLevel) {
+  Load(R"({"entities": []})");
+  for (int level : {0, 3}) {
+    const QualityLevel& want = Device::QualityLevels()[static_cast<size_t>(level)];
+    world_->GetDevice().SetQualityLevel(level, true);
+    renderer_->RenderProbeFrame();
+    Bitmap img;
+    ASSERT_TRUE(renderer_->ReadLastFrame(img));
+    const RenderStats& stats = *renderer_->Stats();
+    EXPECT_GE(stats.drawCalls, 10) << want.name;
+    EXPECT_EQ(stats.shadows, want.shadows) << want.name;
+    EXPECT_EQ(stats.sceneWidth, static_cast<int>(std::lround(img.width * want.renderScale))) << want.name;
+    int lo = 255, hi = 0;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+      lo = std::min(lo, static_cast<int>(img.rgba[i]));
+      hi = std::max(hi, static_cast<int>(img.rgba[i]));
+    }
+    EXPECT_GT(hi - lo, 40) << want.name << ": the room is not lit";
+  }
+  world_->GetDevice().SetQualityLevel(2, true);
+}
+
 TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
     "entities": [
