@@ -746,9 +746,12 @@ struct GlRenderer::Impl {
     g.vao = g.vbo = g.ibo = 0;
   }
 
-  // Refines `r` for the rule unless it holds this version of the mesh already.
-  static void Refine(RefinedMesh& r, const MeshData& data, const RefineRule& rule, bool stale) {
+  // Refines `r` by the rule `makeRule()` gives unless it holds this version of the mesh
+  // already: the rule is only made when it is needed, not for every draw of every frame.
+  template <class MakeRule>
+  static void Refine(RefinedMesh& r, const MeshData& data, bool stale, MakeRule makeRule) {
     if (!stale && (r.gpu.vao || r.same) && r.version == data.version) return;
+    const RefineRule rule = makeRule();
     r.version = data.version;
     r.same = !MeshRefiner::NeedsRefining(data, rule);
     if (r.same) ReleaseMesh(r.gpu);
@@ -767,53 +770,54 @@ struct GlRenderer::Impl {
       if (!p.moves) still = &p;
     }
     if (still) {
-      RefineRule rule;
-      rule.toWorld = d.model;
-      rule.maxEdge = kStillMaxEdge;
-      for (int i = 0; i < n; ++i) {
-        const LightItem& l = frame->lights[picked[i]];
-        if (l.type != LightType::Directional) rule.lamps.push_back({l.position, l.range});
-      }
       const bool stale = still->data != d.mesh || still->placement != placement;
       still->data = d.mesh;
       still->placement = placement;
       still->mesh.usedFrame = frameNo;
-      Refine(still->mesh, *d.mesh, rule, stale);
+      Refine(still->mesh, *d.mesh, stale, [&] {
+        RefineRule rule;
+        rule.toWorld = d.model;
+        rule.maxEdge = kStillMaxEdge;
+        for (int i = 0; i < n; ++i) {
+          const LightItem& l = frame->lights[picked[i]];
+          if (l.type != LightType::Directional) rule.lamps.push_back({l.position, l.range});
+        }
+        return rule;
+      });
       return still->mesh.same ? plain : still->mesh.gpu;
     }
     int q[3];
-    RefineRule rule;
-    rule.maxEdge = kMovingEdge;
     for (int i = 0; i < 3; ++i) {
       const float len = Vec3(d.model.m[i][0], d.model.m[i][1], d.model.m[i][2]).Length();
       q[i] = static_cast<int>(std::lround(std::log2(std::max(len, 1e-6f)) * 8.0f));
-      rule.toWorld.m[i][i] = std::exp2(static_cast<float>(q[i]) / 8.0f);
     }
     RefinedMesh& r = refined[RefinedKey{d.mesh, q[0], q[1], q[2]}];
     r.usedFrame = frameNo;
-    Refine(r, *d.mesh, rule, false);
+    Refine(r, *d.mesh, false, [&] {
+      RefineRule rule;
+      rule.maxEdge = kMovingEdge;
+      for (int i = 0; i < 3; ++i) rule.toWorld.m[i][i] = std::exp2(static_cast<float>(q[i]) / 8.0f);
+      return rule;
+    });
     return r.same ? plain : r.gpu;
   }
 
   // Lets go of refined meshes no draw has used lately.
   void TrimRefined() {
     if (frameNo % 120 != 0) return;
-    for (auto it = refined.begin(); it != refined.end();) {
-      if (frameNo - it->second.usedFrame > kRefinedKeepFrames) {
-        ReleaseMesh(it->second.gpu);
-        it = refined.erase(it);
-      } else {
-        ++it;
+    const auto trim = [this](auto& map, auto meshOf) {
+      for (auto it = map.begin(); it != map.end();) {
+        RefinedMesh& r = meshOf(it->second);
+        if (frameNo - r.usedFrame <= kRefinedKeepFrames) {
+          ++it;
+          continue;
+        }
+        ReleaseMesh(r.gpu);
+        it = map.erase(it);
       }
-    }
-    for (auto it = placed.begin(); it != placed.end();) {
-      if (frameNo - it->second.mesh.usedFrame > kRefinedKeepFrames) {
-        ReleaseMesh(it->second.mesh.gpu);
-        it = placed.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    };
+    trim(refined, [](RefinedMesh& r) -> RefinedMesh& { return r; });
+    trim(placed, [](PlacedMesh& p) -> RefinedMesh& { return p.mesh; });
   }
 
   static void UploadMesh(GpuMesh& g, const MeshData& mesh) {

@@ -8,6 +8,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
+#include "gl_context_test.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
@@ -31,25 +32,8 @@ std::string Wall(bool post) {
   return s + "]}";
 }
 
-class DisplayGammaTest : public ::testing::Test {
+class DisplayGammaTest : public GlContextTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    context_ = OffscreenContext::Create(error).release();
-    if (!context_) skipReason_ = error;
-  }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
-  }
-  void SetUp() override {
-    if (!context_) GTEST_SKIP() << "no offscreen OpenGL: " << skipReason_;
-    RegisterRenderTypes(TypeRegistry::Global());
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->ReleaseGl();
-    world_.reset();
-  }
   void Load(const std::string& json) {
     if (renderer_) renderer_->ReleaseGl();
     world_ = std::make_unique<World>(WorldOptions{});
@@ -65,11 +49,6 @@ class DisplayGammaTest : public ::testing::Test {
     EXPECT_TRUE(renderer_->ReadLastFrame(b));
     return b.Pixel(kW / 2, kH / 2)[1];
   }
-
-  static inline OffscreenContext* context_ = nullptr;
-  static inline std::string skipReason_;
-  std::unique_ptr<World> world_;
-  RenderSystem* renderer_ = nullptr;
 };
 
 // Above 1 brightens the shadows' end of the curve, below 1 darkens it, with or without

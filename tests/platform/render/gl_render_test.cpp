@@ -15,6 +15,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/guide_drawer.h"
 #include "platform/render/mesh_renderer.h"
+#include "gl_context_test.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
@@ -30,26 +31,8 @@ using namespace Platform;
 
 constexpr int kW = 320, kH = 180;
 
-class GlRenderTest : public ::testing::Test {
+class GlRenderTest : public GlContextTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    context_ = OffscreenContext::Create(error).release();
-    if (!context_) skipReason_ = error;
-  }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
-  }
-  void SetUp() override {
-    if (!context_) GTEST_SKIP() << "no offscreen OpenGL: " << skipReason_;
-    RegisterRenderTypes(TypeRegistry::Global());
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->ReleaseGl();
-    world_.reset();
-  }
-
   RenderSystem& Load(const std::string& json) {
     WorldOptions options;
     options.device.qualityLevel = 2;
@@ -67,11 +50,6 @@ class GlRenderTest : public ::testing::Test {
     return b;
   }
   static const uint8_t* At(const Bitmap& b, int x, int y) { return b.Pixel(x, y); }
-
-  static inline OffscreenContext* context_ = nullptr;
-  static inline std::string skipReason_;
-  std::unique_ptr<World> world_;
-  RenderSystem* renderer_ = nullptr;
 };
 
 // Black room, no fog, an unlit white emissive ball.
