@@ -579,6 +579,7 @@ struct GlRenderer::Impl {
   // cached map and only the moving ones are drawn again.
   struct CasterState {
     uint64_t hash = 0;
+    bool moved = false;  // changed since first seen
     uint64_t changedFrame = 0;
     uint64_t seenFrame = 0;
   };
@@ -595,12 +596,16 @@ struct GlRenderer::Impl {
   // The still casters' map (redrawn when they or the light's view change) and the one the
   // scene samples: the still map with the moving casters drawn over a copy of it.
   GLuint staticFbo = 0, staticTexture = 0;
-  // Where the moving casters were drawn into the map (texels x0, y0, x1, y1) and, while
-  // `patchHeld`, what the still casters alone left there, to be put back before they move on.
+  // What the still casters alone left where the moving ones were drawn into the map, to be
+  // put back before they move on: one piece per cluster of moving casters (an enemy here, a
+  // swinging lamp there), packed side by side into the patch texture.
+  struct PatchPiece {
+    int x0, y0, x1, y1;  // in the map, texels
+    int px, py;          // where it is kept in the patch
+  };
   GLuint patchFbo = 0, patchTexture = 0;
   int patchWidth = 0, patchHeight = 0;
-  int patchRect[4] = {0, 0, 0, 0};
-  bool patchHeld = false;
+  std::vector<PatchPiece> patchPieces;  // held while not empty
   GLuint shadowTexture = 0;  // what the scene samples this frame
   int shadowSize = 0;
   Target scene, resolve, output;
@@ -910,7 +915,7 @@ struct GlRenderer::Impl {
     if (patchTexture) glDeleteTextures(1, &patchTexture);
     patchFbo = patchTexture = 0;
     patchWidth = patchHeight = 0;
-    patchHeld = false;
+    patchPieces.clear();
   }
 
   void ReleaseShadowMaps() {
@@ -971,6 +976,78 @@ struct GlRenderer::Impl {
     }
   }
 
+  // The map's texels each moving caster may shadow (its box seen from the light), merged
+  // where they touch and packed into the patch, which is made big enough. False when nothing
+  // of them falls on the map.
+  bool KeepPatches() {
+    std::vector<PatchPiece> rects;
+    for (const DrawItem* d : movingCasters) {
+      Vec3 lo, hi;
+      WorldBox(*d, Mesh(d->mesh), lo, hi);
+      int r[4] = {shadowSize, shadowSize, 0, 0};
+      for (int c = 0; c < 8; ++c) {
+        const Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+        const Vec4 q = lightSpace * Vec4(corner.x, corner.y, corner.z, 1.0f);
+        if (q.w <= 1e-4f) {
+          r[0] = r[1] = 0;
+          r[2] = r[3] = shadowSize;
+          break;
+        }
+        const float x = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+        const float y = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+        r[0] = std::min(r[0], static_cast<int>(std::floor(x)) - 2);
+        r[1] = std::min(r[1], static_cast<int>(std::floor(y)) - 2);
+        r[2] = std::max(r[2], static_cast<int>(std::ceil(x)) + 2);
+        r[3] = std::max(r[3], static_cast<int>(std::ceil(y)) + 2);
+      }
+      for (int& v : r) v = std::clamp(v, 0, shadowSize);
+      if (r[2] > r[0] && r[3] > r[1]) rects.push_back({r[0], r[1], r[2], r[3], 0, 0});
+    }
+    // Pieces that overlap or nearly touch become one, so no texel is kept twice.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < rects.size() && !merged; ++i)
+        for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+          PatchPiece& a = rects[i];
+          const PatchPiece& b = rects[j];
+          if (a.x0 > b.x1 + 4 || b.x0 > a.x1 + 4 || a.y0 > b.y1 + 4 || b.y0 > a.y1 + 4) continue;
+          a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1), 0, 0};
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+    }
+    if (rects.empty()) return false;
+    // Shelves, tallest first, as wide as the widest piece or a quarter of the map.
+    std::sort(rects.begin(), rects.end(), [](const PatchPiece& a, const PatchPiece& b) { return a.y1 - a.y0 > b.y1 - b.y0; });
+    int width = shadowSize / 4;
+    for (const PatchPiece& r : rects) width = std::max(width, r.x1 - r.x0);
+    int x = 0, y = 0, shelf = 0;
+    for (PatchPiece& r : rects) {
+      if (x + r.x1 - r.x0 > width) {
+        x = 0;
+        y += shelf;
+        shelf = 0;
+      }
+      r.px = x;
+      r.py = y;
+      x += r.x1 - r.x0;
+      shelf = std::max(shelf, r.y1 - r.y0);
+    }
+    int height = y + shelf;
+    if (height > shadowSize) {
+      // Too many to pack: the one box around them all fits by itself.
+      PatchPiece all = rects.front();
+      for (const PatchPiece& r : rects)
+        all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1), 0, 0};
+      rects.assign(1, all);
+      width = all.x1 - all.x0;
+      height = all.y1 - all.y0;
+    }
+    EnsurePatch(width, height);
+    patchPieces = std::move(rects);
+    return true;
+  }
+
   void ShadowPass(const FrameInput& f, const CameraItem* mainCam, RenderStats& stats) {
     shadowsOn = false;
     shadowLight = -1;
@@ -1025,11 +1102,15 @@ struct GlRenderer::Impl {
       if (d.source) {
         auto [it, added] = casters.try_emplace(d.source);
         CasterState& state = it->second;
-        if (!added && state.hash != h) state.changedFrame = frameNo;
-        if (added) state.changedFrame = frameNo > kSettleFrames ? frameNo - kSettleFrames : 0;
+        // A caster counts as still until it first changes: in the first frames after a load
+        // the whole house would otherwise be drawn as moving, over a patch the map's size.
+        if (!added && state.hash != h) {
+          state.moved = true;
+          state.changedFrame = frameNo;
+        }
         state.hash = h;
         state.seenFrame = frameNo;
-        moving = frameNo - state.changedFrame < kSettleFrames;
+        moving = state.moved && frameNo - state.changedFrame < kSettleFrames;
       }
       const uint64_t tag[1] = {h};
       uint64_t& key = moving ? mKey : sKey;
@@ -1068,52 +1149,26 @@ struct GlRenderer::Impl {
     }
     movingKey = mKey;
     glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
-    if (staticStale) {
-      patchHeld = false;
-    } else if (patchHeld) {
-      // Last frame's moving casters out again: their patch of the still map back in.
-      const int* r = patchRect;
+    if (!staticStale && !patchPieces.empty()) {
+      // Last frame's moving casters out again: their patches of the still map back in.
       glBindFramebuffer(GL_READ_FRAMEBUFFER, patchFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, staticFbo);
-      glBlitFramebuffer(0, 0, r[2] - r[0], r[3] - r[1], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-      patchHeld = false;
+      for (const PatchPiece& p : patchPieces)
+        glBlitFramebuffer(p.px, p.py, p.px + p.x1 - p.x0, p.py + p.y1 - p.y0, p.x0, p.y0, p.x1, p.y1,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
-    if (!movingCasters.empty()) {
+    patchPieces.clear();
+    if (!movingCasters.empty() && KeepPatches()) {
       // The moving casters are drawn into the still map itself, after keeping a copy of the
-      // patch they cover: a walking enemy then costs its own patch, not a copy of the map.
-      int now[4] = {shadowSize, shadowSize, 0, 0};
-      for (const DrawItem* d : movingCasters) {
-        Vec3 lo, hi;
-        WorldBox(*d, Mesh(d->mesh), lo, hi);
-        for (int c = 0; c < 8; ++c) {
-          const Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
-          const Vec4 q = lightSpace * Vec4(corner.x, corner.y, corner.z, 1.0f);
-          if (q.w <= 1e-4f) {
-            now[0] = now[1] = 0;
-            now[2] = now[3] = shadowSize;
-            break;
-          }
-          const float x = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-          const float y = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-          now[0] = std::min(now[0], static_cast<int>(std::floor(x)) - 2);
-          now[1] = std::min(now[1], static_cast<int>(std::floor(y)) - 2);
-          now[2] = std::max(now[2], static_cast<int>(std::ceil(x)) + 2);
-          now[3] = std::max(now[3], static_cast<int>(std::ceil(y)) + 2);
-        }
-      }
-      for (int i = 0; i < 4; ++i) now[i] = std::clamp(now[i], 0, shadowSize);
-      if (now[2] > now[0] && now[3] > now[1]) {
-        EnsurePatch(now[2] - now[0], now[3] - now[1]);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patchFbo);
-        glBlitFramebuffer(now[0], now[1], now[2], now[3], 0, 0, now[2] - now[0], now[3] - now[1], GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-        std::copy(now, now + 4, patchRect);
-        patchHeld = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
-        DrawCasters(movingCasters, stats);
-      }
+      // patches they cover: a walking enemy then costs its own patch, not a copy of the map.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patchFbo);
+      for (const PatchPiece& p : patchPieces)
+        glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.px, p.py, p.px + p.x1 - p.x0, p.py + p.y1 - p.y0,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+      glViewport(0, 0, shadowSize, shadowSize);
+      DrawCasters(movingCasters, stats);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowCasters = static_cast<int>(movingCasters.size()) + (staticStale ? static_cast<int>(staticCasters.size()) : 0);
@@ -1366,6 +1421,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   stats_.shadows = m.shadowsOn;
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
   stats_.shadowRedraws = m.shadowRedraws;
+  stats_.shadowPatchTexels = m.patchWidth * m.patchHeight;
   m.PrepareLights(f);
   // The filter goes by the level's map, so a map held smaller on a software rasterizer keeps
   // the level's soft edges.

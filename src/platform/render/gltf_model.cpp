@@ -341,6 +341,19 @@ bool GltfModel::BuildMesh(int node, MeshData& out, std::string& error) const {
   return true;
 }
 
+void GltfModel::ForgetFiles() {
+  FileCache& cache = TheFiles();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.models.clear();
+  cache.errors.clear();
+}
+
+size_t GltfModel::FilesHeld() {
+  FileCache& cache = TheFiles();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.models.size() + cache.errors.size();
+}
+
 bool GltfModel::BuildNamedMesh(const std::string& name, const std::string& assetsRoot, MeshData& out, std::string& error) {
   std::string file, nodeName;
   SplitName(name, file, nodeName);

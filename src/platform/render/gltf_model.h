@@ -47,9 +47,15 @@ class GltfModel {
   // False when the result has no triangles.
   bool BuildMesh(int node, MeshData& out, std::string& error) const;
 
-  // Builds a named model mesh ("models/x.glb#Node") under `assetsRoot`. Files are read once.
+  // Builds a named model mesh ("models/x.glb#Node") under `assetsRoot`. A file is read once
+  // until ForgetFiles().
   static bool BuildNamedMesh(const std::string& name, const std::string& assetsRoot, MeshData& out,
                              std::string& error);
+  // Lets the files read so far go (the render system does after each scene load): the built
+  // meshes live on in the asset databases, and a later build reads its file again, edits and all.
+  static void ForgetFiles();
+  // How many files are held now.
+  static size_t FilesHeld();
 
  private:
   void AppendTree(int node, const Mat4& toTarget, MeshData& out) const;

@@ -12,6 +12,7 @@ struct RenderStats {
   int shadowMapSize = 0;
   int shadowCasters = 0;   // drawn into the shadow maps this frame
   int shadowRedraws = 0;   // times the still casters' map was drawn since the start
+  int shadowPatchTexels = 0;  // the copy kept of what the moving casters cover in the map
   int lightsShaded = 0;    // lights summed over the draws
   bool composite = false;  // a blit copied the scene up (resolve or scale) after it was drawn
   // A software rasterizer: multisampling off and shadow maps held to 1024, since both would

@@ -13,6 +13,7 @@
 #include "platform/animation/particle_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gltf_model.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
@@ -50,7 +51,11 @@ void RenderSystem::Finish() {
 
 std::string RenderSystem::GlDescription() const { return gl_ ? gl_->Description() : std::string("no GL"); }
 
-void RenderSystem::AfterSceneLoad() { settingsLoaded_ = false; }
+void RenderSystem::AfterSceneLoad() {
+  settingsLoaded_ = false;
+  // The scene's model meshes are built by now; the parsed files would only sit beside them.
+  GltfModel::ForgetFiles();
+}
 
 void RenderSystem::Add(Camera* c) {
   cameras_.Add(c);

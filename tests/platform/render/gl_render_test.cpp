@@ -345,7 +345,8 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
     {"id": 3, "name": "Floor", "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
     {"id": 4, "name": "Roof", "position": [-2.5, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]},
-    {"id": 5, "name": "Bat", "position": [0, 1.5, 0], "scale": [1.0, 0.1, 1.0], "components": [{"type": "MeshRenderer"}]}
+    {"id": 5, "name": "Bat", "position": [0, 1.5, 0], "scale": [1.0, 0.1, 1.0], "components": [{"type": "MeshRenderer"}]},
+    {"id": 6, "name": "Far", "position": [9, 0.5, 7], "scale": [0.3, 0.3, 0.3], "components": [{"type": "MeshRenderer"}]}
     ]})");
     world_->GetDevice().SetQualityLevel(level, true);
     const Camera* cam = Camera::Main(*world_);
@@ -356,13 +357,23 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     Draw();
     const int redrawsAtRest = renderer_->Stats()->shadowRedraws;
     Entity* bat = world_->GetScene().FindByName("Bat");
+    Entity* far = world_->GetScene().FindByName("Far");
     Bitmap img;
     float x = 0;
     for (int i = 0; i < 40; ++i) {
       x = 0.05f * static_cast<float>(i);
       bat->GetTransform().SetPosition({x, 1.5f, 0});
+      far->GetTransform().SetPosition({9 + 0.01f * static_cast<float>(i), 0.5f, 7});
       img = Draw();
+      // Just loaded is not moving: the two movers alone are drawn over the map, from the start.
+      if (i == 2) {
+        EXPECT_EQ(renderer_->Stats()->shadowCasters, 2);
+      }
     }
+    // Two movers far apart keep two small patches, not the stretch of map between them.
+    const int mapTexels = renderer_->Stats()->shadowMapSize * renderer_->Stats()->shadowMapSize;
+    EXPECT_GT(renderer_->Stats()->shadowPatchTexels, 0);
+    EXPECT_LT(renderer_->Stats()->shadowPatchTexels, mapTexels / 16);
     const int sunny = green(img, {-0.8f, 0, -1.2f});
     EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80) << "still caster's shadow lost";
     EXPECT_LT(green(img, {x, 0, -0.2f}), sunny - 80) << "moving caster's shadow missing";
@@ -371,6 +382,7 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     EXPECT_EQ(renderer_->Stats()->shadowRedraws, redrawsAtRest + 1);
     // A jump far across the map in one frame leaves nothing behind either.
     bat->GetTransform().SetPosition({-x, 1.5f, 2.0f});
+    far->GetTransform().SetPosition({9, 0.5f, 7});
     img = Draw();
     EXPECT_GT(green(img, {x, 0, -0.2f}), sunny - 20) << "shadow left behind after a jump";
     EXPECT_LT(green(img, {-x, 0, 1.8f}), sunny - 80) << "shadow missing after a jump";

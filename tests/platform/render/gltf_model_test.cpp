@@ -215,6 +215,42 @@ TEST(GltfModel, ScenesNameModelsAndTheirNodesToDrawAndCollide) {
   std::filesystem::remove_all(root);
 }
 
+// A designer re-exports a model and reloads the scene: the new shape is drawn, and the parsed
+// file is not kept once the scene is built.
+TEST(GltfModel, AnEditedModelIsUsedAfterTheSceneReloads) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("hx_gltf_edit_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "models");
+  auto write = [&](const std::string& childX) {
+    std::string json = TriangleJson();
+    const std::string from = R"("translation": [2, 0, 0])";
+    json.replace(json.find(from), from.size(), R"("translation": [)" + childX + R"(, 0, 0])");
+    const auto bytes = Glb(json, TriangleBin());
+    std::ofstream(root / "models" / "tri.glb", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  RegisterRenderTypes(TypeRegistry::Global());
+  const char* scene = R"({"entities": [{"id": 1, "name": "Tri", "components": [
+      {"type": "MeshRenderer", "fields": {"mesh": "models/tri.glb"}}]}]})";
+  WorldOptions options;
+  options.assetsDir = root.string();
+  World world{options};
+  auto lowestX = [&] {
+    const MeshData* m = MeshLibrary::Find(world.Assets(), "models/tri.glb");
+    float x = 1e9f;
+    for (const Vec3& p : m->positions) x = std::min(x, p.x);
+    return x;
+  };
+  write("2");
+  ASSERT_TRUE(world.LoadSceneFromText(scene, "model_scene")) << world.LastError();
+  EXPECT_EQ(GltfModel::FilesHeld(), 0u);
+  const float before = lowestX();
+  write("2.5000000000");  // a longer file, so its size tells the change
+  ASSERT_TRUE(world.LoadSceneFromText(scene, "model_scene")) << world.LastError();
+  EXPECT_NEAR(lowestX(), before - 0.5f, 1e-4f) << "glTF's +X is our -X";
+  EXPECT_EQ(GltfModel::FilesHeld(), 0u);
+  std::filesystem::remove_all(root);
+}
+
 // Every model the game ships loads, has triangles and a plausible size in metres.
 TEST(GltfModel, EveryShippedModelLoads) {
   const std::filesystem::path dir = std::filesystem::path(HX_SOURCE_DIR) / "assets" / "models";
