@@ -3,6 +3,7 @@
 // Depends on core, ui (draw list), animation (particle billboards), core device (quality levels).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/bitmap.h"
@@ -23,7 +24,8 @@ struct DrawItem {
   Mat4 model;
   Color color;
   Color emission;
-  const Bitmap* texture = nullptr;
+  // A generated texture by name (TextureLibrary); null, empty or unknown draw white.
+  const std::string* texture = nullptr;
   Vec2 tiling{1, 1};
   float specular = 0;
   float smoothness = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/mesh_refiner.h"
+#include "platform/render/texture_library.h"
 
 namespace Platform {
 
@@ -626,7 +627,7 @@ struct GlRenderer::Impl {
     bool moves = false;
   };
   std::unordered_map<const void*, PlacedMesh> placed;
-  std::unordered_map<const Bitmap*, GpuTexture> textures;
+  std::unordered_map<std::string, GpuTexture> textures;  // by name; id 0: no such texture
   std::unordered_map<std::string, GpuTexture> uiTextures;
   std::unordered_map<const void*, CasterState> casters;
   std::vector<ColorVertex> colorVerts;
@@ -876,8 +877,15 @@ struct GlRenderer::Impl {
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 b.rgba.data());
+    if (b.channels == 1) {
+      // Coverage: sampled as white with it for alpha, as an RGBA texture of it would be.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, b.width, b.height, 0, GL_RED, GL_UNSIGNED_BYTE, b.rgba.data());
+      const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   b.rgba.data());
+    }
     if (mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
       // Bilinear within the nearest mip level: a third cheaper than trilinear on software GL.
@@ -893,17 +901,24 @@ struct GlRenderer::Impl {
     t.version = b.version;
   }
 
-  GLuint Texture(const Bitmap* b) {
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return meshWhite.id;
-    GpuTexture& t = textures[b];
-    if (!t.id || t.version != b->version) Upload(t, *b, true, true);
-    return t.id;
+  // Built here on first use and uploaded: the pixels are let go once GL has its copy.
+  GLuint Texture(const std::string* name) {
+    if (!name || name->empty()) return meshWhite.id;
+    auto it = textures.find(*name);
+    if (it == textures.end()) {
+      it = textures.emplace(*name, GpuTexture{}).first;
+      Bitmap pixels;
+      if (TextureLibrary::Generate(*name, TextureLibrary::kSize, pixels)) Upload(it->second, pixels, true, true);
+    }
+    return it->second.id ? it->second.id : meshWhite.id;
   }
 
   GLuint UiTexture(const std::string& name, const UiTextureSource* source) {
     if (name.empty() || !source) return uiWhite.id;
     const Bitmap* b = source->FindUiTexture(name);
-    if (!b || b->width <= 0 || b->rgba.size() < static_cast<size_t>(b->width) * b->height * 4) return uiWhite.id;
+    if (!b || b->width <= 0 || (b->channels != 1 && b->channels != 4) ||
+        b->rgba.size() < static_cast<size_t>(b->width) * static_cast<size_t>(b->height) * static_cast<size_t>(b->channels))
+      return uiWhite.id;
     auto it = uiTextures.find(name);
     if (it == uiTextures.end()) it = uiTextures.emplace(name, GpuTexture{}).first;
     if (!it->second.id || it->second.version != b->version) Upload(it->second, *b, false, false);

@@ -131,7 +131,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
                     mat.color.a * mr->color.a);
     d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
                        mat.emission.b + mr->emission.b, 1);
-    d.texture = TextureLibrary::Find(world_.Assets(), mr->MainTexture());
+    d.texture = &mr->MainTexture();
     d.tiling = mat.tiling;
     d.specular = mat.specular;
     d.smoothness = mat.smoothness;
@@ -273,7 +273,7 @@ void RenderSystem::RenderProbeFrame() {
   // A room of 8 x 3 x 8 m seen from near one wall, with a few pieces of furniture.
   struct Piece {
     Vec3 position, scale;
-    const char* texture;
+    std::string texture;
     Vec2 tiling;
   };
   static const Piece kPieces[] = {
@@ -289,7 +289,7 @@ void RenderSystem::RenderProbeFrame() {
     d.model = Mat4::TRS(p.position, Quat::Identity(), p.scale);
     d.color = Color::White();
     d.emission = Color(0, 0, 0, 1);
-    d.texture = TextureLibrary::Find(world_.Assets(), p.texture);
+    d.texture = &p.texture;
     d.tiling = p.tiling;
     d.specular = 0.15f;
     d.smoothness = 0.3f;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "platform/core/asset_database.h"
 #include "platform/core/math.h"
 
 namespace Platform {
@@ -212,14 +211,6 @@ bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out) {
   rows(0, size / bands);
   for (std::thread& t : workers) t.join();
   return true;
-}
-
-const Bitmap* TextureLibrary::Find(AssetDatabase& assets, const std::string& name) {
-  return assets.GetOrLoad<Bitmap>(name, {}, [&] {
-    auto bmp = std::make_unique<Bitmap>();
-    if (!Generate(name, 256, *bmp)) bmp.reset();
-    return bmp;
-  });
 }
 
 }  // namespace Platform

@@ -60,7 +60,11 @@ struct FontAtlas::Face {
   }
 };
 
-FontAtlas::FontAtlas() { atlas_.Resize(kStartSize, kStartSize); }
+FontAtlas::FontAtlas() {
+  // Coverage alone: a quarter of the memory of white pixels with an alpha, here and in GL.
+  atlas_.channels = 1;
+  atlas_.Resize(kStartSize, kStartSize);
+}
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Load(const std::string& dir, std::string& error) {
@@ -197,9 +201,10 @@ bool FontAtlas::Pack(int w, int h, int& x, int& y) {
     if (atlas_.width >= kMaxSize) return false;
     // Grow: the old pixels keep their place, so glyph positions stay valid.
     Bitmap bigger;
+    bigger.channels = atlas_.channels;
     bigger.Resize(atlas_.width * 2, atlas_.height * 2);
     for (int row = 0; row < atlas_.height; ++row)
-      std::copy(atlas_.Pixel(0, row), atlas_.Pixel(0, row) + atlas_.width * 4, bigger.Pixel(0, row));
+      std::copy(atlas_.Pixel(0, row), atlas_.Pixel(0, row) + atlas_.width * atlas_.channels, bigger.Pixel(0, row));
     bigger.version = atlas_.version + 1;
     atlas_ = std::move(bigger);
   }
@@ -231,9 +236,8 @@ const FontAtlas::Glyph* FontAtlas::GetGlyph(bool bold, int pixelSize, uint32_t c
     // stb writes rows top down; the atlas runs bottom up.
     for (int r = 0; r < g.h; ++r)
       for (int c = 0; c < g.w; ++c) {
-        uint8_t* p = atlas_.Pixel(g.x + c, g.y + (g.h - 1 - r));
-        p[0] = p[1] = p[2] = 255;
-        p[3] = cover[static_cast<size_t>(r) * static_cast<size_t>(g.w) + static_cast<size_t>(c)];
+        *atlas_.Pixel(g.x + c, g.y + (g.h - 1 - r)) =
+            cover[static_cast<size_t>(r) * static_cast<size_t>(g.w) + static_cast<size_t>(c)];
       }
     ++atlas_.version;
   }

@@ -1,6 +1,6 @@
 // FontAtlas: DejaVu Sans (regular and bold) through stb_truetype, with glyphs rasterised on
-// first use into one growing RGBA bitmap (white, coverage in alpha) that the renderer uploads
-// as the UI texture "font". Metrics are in pixels for a given em size.
+// first use into one growing coverage bitmap (one byte a pixel) that the renderer uploads as
+// the UI texture "font", drawn white with the coverage as alpha. Metrics are in pixels for a given em size.
 #pragma once
 
 #include <cstdint>

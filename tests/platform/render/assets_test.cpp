@@ -24,15 +24,17 @@ namespace {
 using namespace Platform;
 
 TEST(TextureLibrary, EveryTextureIsGeneratedWithDetail) {
-  AssetDatabase assets(AssetDatabase::DefaultRoot());
   for (const char* name : {"wood", "plaster", "tiles", "metal", "rust", "wallpaper", "fabric"})
     EXPECT_TRUE(TextureLibrary::Exists(name)) << name;
   for (const std::string& name : TextureLibrary::Names()) {
-    const Bitmap* b = TextureLibrary::Find(assets, name);
-    ASSERT_NE(b, nullptr) << name;
+    Bitmap bitmap;
+    ASSERT_TRUE(TextureLibrary::Generate(name, TextureLibrary::kSize, bitmap)) << name;
+    const Bitmap* b = &bitmap;
     ASSERT_EQ(b->width, 256) << name;
     ASSERT_EQ(b->rgba.size(), 256u * 256u * 4u) << name;
-    EXPECT_EQ(TextureLibrary::Find(assets, name), b) << "generated once";
+    Bitmap again;
+    TextureLibrary::Generate(name, TextureLibrary::kSize, again);
+    EXPECT_EQ(again.rgba, b->rgba) << name << ": built again when GL starts again, it must not change";
     double sum = 0, sq = 0;
     for (size_t i = 0; i < b->rgba.size(); i += 4) {
       const double l = (b->rgba[i] + b->rgba[i + 1] + b->rgba[i + 2]) / 3.0;
@@ -48,9 +50,13 @@ TEST(TextureLibrary, EveryTextureIsGeneratedWithDetail) {
       EXPECT_GT(mean, 10.0) << name << " is black";
     }
   }
-  EXPECT_EQ(TextureLibrary::Find(assets, "nope"), nullptr);
+  Bitmap none;
+  EXPECT_FALSE(TextureLibrary::Generate("nope", TextureLibrary::kSize, none));
   // The two lock displays differ: that is the whole point of swapping them.
-  EXPECT_NE(TextureLibrary::Find(assets, "display_locked")->rgba, TextureLibrary::Find(assets, "display_unlocked")->rgba);
+  Bitmap locked, unlocked;
+  TextureLibrary::Generate("display_locked", TextureLibrary::kSize, locked);
+  TextureLibrary::Generate("display_unlocked", TextureLibrary::kSize, unlocked);
+  EXPECT_NE(locked.rgba, unlocked.rgba);
 }
 
 // The LoadError `read` throws; a failure when it throws none.

@@ -126,6 +126,11 @@ TEST_F(GlRenderTest, LightingFacesAndTextureChange) {
   EXPECT_GT(after, before + 1000);
   EXPECT_FALSE(wall->SetTexture(TextureName{"no_such_texture"}));
   EXPECT_EQ(wall->MainTexture(), "display_unlocked");
+  // GL started again (the renderer keeps no pixels of its own): the texture is built again.
+  renderer_->ReleaseGl();
+  std::string error;
+  ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
+  EXPECT_EQ(greenness(Draw()), after);
 }
 
 TEST_F(GlRenderTest, FogHidesFarThingsInItsColour) {
@@ -452,8 +457,10 @@ TEST_F(GlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
 
 
 struct OneTexture : UiTextureSource {
-  Bitmap bitmap;
-  const Bitmap* FindUiTexture(const std::string& name) const override { return name == "swatch" ? &bitmap : nullptr; }
+  Bitmap bitmap, coverage;
+  const Bitmap* FindUiTexture(const std::string& name) const override {
+    return name == "swatch" ? &bitmap : name == "coverage" ? &coverage : nullptr;
+  }
 };
 
 void AddQuad(UiDrawList& list, float x0, float y0, float x1, float y1, const std::string& texture, Color c) {
@@ -498,6 +505,21 @@ TEST_F(GlRenderTest, UiDrawListGoesOverTheScene) {
   // The list is for one frame only.
   img = Draw();
   EXPECT_LT(At(img, 5, 5)[2], 200);
+
+  // A coverage map (the font atlas) draws its quad's colour where covered, nothing elsewhere.
+  tex.coverage.channels = 1;
+  tex.coverage.Resize(8, 1);
+  for (int x = 0; x < 4; ++x) *tex.coverage.Pixel(x, 0) = 255;
+  const Bitmap bare = Draw();
+  UiDrawList text;
+  AddQuad(text, 0, 0, 80, 40, "coverage", Color(1, 1, 0, 1));
+  renderer_->DrawUi(text, tex);
+  img = Draw();
+  const uint8_t* covered = At(img, 10, 20);
+  EXPECT_GT(covered[0], 240);
+  EXPECT_GT(covered[1], 240);
+  EXPECT_LT(covered[2], 20);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(img, 70, 20)[c], At(bare, 70, 20)[c], 2) << "uncovered part drawn";
 }
 
 TEST_F(GlRenderTest, ParticleBillboardsFaceTheCamera) {
