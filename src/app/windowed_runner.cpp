@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/device/application.h"
@@ -42,6 +44,13 @@ double SecondsSinceProcessStart() {
   if (pos == 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
   const double started = std::strtod(stat.c_str() + pos, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
   return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - started;
+}
+
+// This thread's CPU seconds: a frame's own work, without the waits for the rasterizer's threads.
+double ThreadCpuSeconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // The game's window with the renderer drawing into it; null, with the reason printed, when
@@ -106,8 +115,10 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   auto settled = start;
   // A replay without --frames ends at its last frame, as it does headless.
   const bool toReplayEnd = frames < 0 && input.Replaying();
+  std::vector<double> mainCpuMs;  // per steady frame
   while ((toReplayEnd ? !input.ReplayFinished() : frames < 0 || done < frames) && !world.QuitRequested()) {
     const auto now = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     float dt = done == 0 ? 1.0f / kDefaultFrameRate : std::chrono::duration<float>(now - last).count();
     // A replay runs on the recorded frame times, so it plays the game it was recorded from.
     if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
@@ -137,6 +148,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
     if (done == kSettleFrames) settled = worked;
+    if (done > kSettleFrames) mainCpuMs.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
 
     const int fps = Platform::Application::TargetFrameRate(world) > 0 ? Platform::Application::TargetFrameRate(world)
                                                                       : kDefaultFrameRate;
@@ -161,6 +173,16 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
               stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
+  if (!mainCpuMs.empty()) {
+    const auto longest = std::max_element(mainCpuMs.begin(), mainCpuMs.end());
+    const long long longestFrame = kSettleFrames + 1 + (longest - mainCpuMs.begin());
+    const double longestMs = *longest;
+    std::vector<double> sorted = mainCpuMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("main thread: median=%.2fms p99=%.2fms longest=%.2fms (frame %lld) of CPU per steady frame\n",
+                sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], longestMs,
+                longestFrame);
+  }
   if (o.passTimes && done > 0)
     std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
                 passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
