@@ -133,6 +133,25 @@ TEST_F(GlRenderTest, LightingFacesAndTextureChange) {
   EXPECT_EQ(greenness(Draw()), after);
 }
 
+// A window's world builds its scene's textures on workers once the scene has loaded; the
+// picture is the one drawn with each texture built at its first draw.
+TEST_F(GlRenderTest, TexturesBuiltAheadDrawLikeTheOnesBuiltAtFirstUse) {
+  Load(kLitBox);
+  const Bitmap atFirstUse = Draw();
+  renderer_->ReleaseGl();
+  WorldOptions options;
+  options.headless = false;
+  options.device.qualityLevel = 2;
+  world_ = std::make_unique<World>(options);
+  ASSERT_TRUE(world_->LoadSceneFromText(kLitBox, "fixture")) << world_->LastError();
+  renderer_ = &world_->GetOrAddSystem<RenderSystem>();
+  std::string error;
+  ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
+  const Bitmap ahead = Draw();
+  ASSERT_EQ(ahead.rgba.size(), atFirstUse.rgba.size());
+  EXPECT_EQ(ahead.rgba, atFirstUse.rgba);
+}
+
 TEST_F(GlRenderTest, FogHidesFarThingsInItsColour) {
   const std::string scene = R"({"settings": {"render": {"ambient": [1, 1, 1], "skyColor": [0, 0, 0],
       "fogColor": [0, 0, 1], "fogStart": 2, "fogEnd": 10}},
