@@ -53,6 +53,26 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// The main thread's own CPU per frame (frame `first` onwards), and its summary line.
+struct MainThreadFrames {
+  long long first = 1;
+  std::vector<double> ms;
+  void Add(long long frame, double cpuMs) {
+    if (frame >= first) ms.push_back(cpuMs);
+  }
+  void Print(const char* which) const {
+    if (ms.empty()) return;
+    const auto longest = std::max_element(ms.begin(), ms.end());
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const long long over4 = std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 4.0; });
+    std::printf("main thread: median=%.2fms p99=%.2fms longest=%.2fms (frame %lld) over-4ms=%lld of %zu %s frames "
+                "(CPU per frame)\n",
+                sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], *longest,
+                first + (longest - ms.begin()), over4, sorted.size(), which);
+  }
+};
+
 // The game's window with the renderer drawing into it; null, with the reason printed, when
 // either cannot start.
 std::unique_ptr<Platform::RenderWindow> OpenGameWindow(const AppOptions& o, Platform::World& world) {
@@ -115,7 +135,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   auto settled = start;
   // A replay without --frames ends at its last frame, as it does headless.
   const bool toReplayEnd = frames < 0 && input.Replaying();
-  std::vector<double> mainCpuMs;  // per steady frame
+  MainThreadFrames mainThread{kSettleFrames + 1, {}};
   while ((toReplayEnd ? !input.ReplayFinished() : frames < 0 || done < frames) && !world.QuitRequested()) {
     const auto now = Clock::now();
     const double cpuStart = ThreadCpuSeconds();
@@ -148,7 +168,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
     if (done == kSettleFrames) settled = worked;
-    if (done > kSettleFrames) mainCpuMs.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
+    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0);
 
     const int fps = Platform::Application::TargetFrameRate(world) > 0 ? Platform::Application::TargetFrameRate(world)
                                                                       : kDefaultFrameRate;
@@ -173,16 +193,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
               stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
-  if (!mainCpuMs.empty()) {
-    const auto longest = std::max_element(mainCpuMs.begin(), mainCpuMs.end());
-    const long long longestFrame = kSettleFrames + 1 + (longest - mainCpuMs.begin());
-    const double longestMs = *longest;
-    std::vector<double> sorted = mainCpuMs;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("main thread: median=%.2fms p99=%.2fms longest=%.2fms (frame %lld) of CPU per steady frame\n",
-                sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], longestMs,
-                longestFrame);
-  }
+  mainThread.Print("steady");
   if (o.passTimes && done > 0)
     std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
                 passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
@@ -215,7 +226,9 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
   bool stopped = false;
   auto deadline = Clock::now();
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kDefaultFrameRate));
+  MainThreadFrames mainThread;
   play([&](Platform::World& w) {
+    const double cpuStart = ThreadCpuSeconds();
     // Set before the step: the frame's layout draws it (the renderer clears it again).
     if (auto* ui = w.GetSystem<Platform::UiSystem>()) ui->SetOverlayLines({doing()});
     w.Step(1.0f / kDefaultFrameRate);
@@ -223,6 +236,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
     if (!o.screenshotFile.empty() && o.frames >= 0 && done == o.frames)
       shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
     window->Swap();
+    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0);
     deadline += period;
     const auto now = Clock::now();
     if (now > deadline + period) deadline = now;
@@ -232,6 +246,8 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
       stop();
     }
   });
+  // Scene loads included: those frames are long by design.
+  mainThread.Print("played");
   int rc = 0;
   if (!o.screenshotFile.empty()) {
     if (shot < 0) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;

@@ -586,6 +586,7 @@ struct GlRenderer::Impl {
     uint64_t seenFrame = 0;
   };
   static constexpr uint64_t kSettleFrames = 30;  // still this long: part of the cached map
+  static constexpr float kShadowReach = 6.0f;     // how far from its caster a shadow is looked for
 
   MeshProgram mesh[kVariantCount];
   GLuint depthProgram = 0, colorProgram = 0, uiProgram = 0;
@@ -671,6 +672,8 @@ struct GlRenderer::Impl {
   bool lastToWindow = false;   // the last frame went there
   int lastWidth = 0, lastHeight = 0;
   int shadowRedraws = 0;       // the still map, since the start (stats)
+  Vec3 shadowCentre;           // of the directional light's box, while shadowCentreSet
+  bool shadowCentreSet = false;
 
   ~Impl() {
     for (auto& [k, m] : meshes) {
@@ -1094,11 +1097,15 @@ struct GlRenderer::Impl {
     if (!caster) return;
     if (caster->type == LightType::Directional) {
       // A box around what the main camera sees nearby; shadows farther away fade into fog.
-      // Its centre moves in whole steps so a walking player does not redraw the map each frame.
-      const float extent = 12.0f, step = 2.0f;
-      Vec3 center = mainCam->position + mainCam->forward * (extent * 0.5f);
-      center = Vec3(std::round(center.x / step) * step, std::round(center.y / step) * step,
-                    std::round(center.z / step) * step);
+      // It stays put until the view has moved well away from its centre: looking round or
+      // walking a few steps would otherwise redraw the whole map every other frame.
+      const float extent = 12.0f, recentre = 4.0f;
+      const Vec3 wanted = mainCam->position + mainCam->forward * (extent * 0.5f);
+      if (!shadowCentreSet || Distance(wanted, shadowCentre) > recentre) {
+        shadowCentre = wanted;
+        shadowCentreSet = true;
+      }
+      const Vec3 center = shadowCentre;
       const Quat rot = Quat::LookRotation(caster->direction, std::fabs(caster->direction.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
       Mat4 view = Mat4::TRS(center - caster->direction * (extent * 3), rot, Vec3::One()).Inverse();
       // Snap to whole shadow-map texels so edges do not crawl.
@@ -1120,6 +1127,7 @@ struct GlRenderer::Impl {
     staticCasters.clear();
     movingCasters.clear();
     const Frustum lightFrustum(lightSpace);
+    const Frustum viewFrustum(mainCam->projection * mainCam->view);
     for (const auto& d : f.draws) {
       if (!d.castShadows || d.color.a < 0.99f) continue;
       const float meshTag[2] = {static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff),
@@ -1147,6 +1155,13 @@ struct GlRenderer::Impl {
       float r;
       WorldSphere(d, g, centre, r);
       if (!lightFrustum.SphereVisible(centre, r)) continue;
+      // A moving one is drawn again each frame: only while its shadow may be in view (its
+      // bounds swept a few metres away from the light). The still map keeps them all, since
+      // the view turns and it is not.
+      if (moving) {
+        const Vec3 away = caster->type == LightType::Directional ? caster->direction : (centre - caster->position).Normalized();
+        if (!viewFrustum.SphereVisible(centre + away * (kShadowReach * 0.5f), r + kShadowReach * 0.5f)) continue;
+      }
       (moving ? movingCasters : staticCasters).push_back(&d);
     }
     if (casters.size() > 2 * f.draws.size() + 64)

@@ -370,7 +370,8 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     {"id": 3, "name": "Floor", "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
     {"id": 4, "name": "Roof", "position": [-2.5, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]},
     {"id": 5, "name": "Bat", "position": [0, 1.5, 0], "scale": [1.0, 0.1, 1.0], "components": [{"type": "MeshRenderer"}]},
-    {"id": 6, "name": "Far", "position": [9, 0.5, 7], "scale": [0.3, 0.3, 0.3], "components": [{"type": "MeshRenderer"}]}
+    {"id": 6, "name": "Far", "position": [9, 0.5, 7], "scale": [0.3, 0.3, 0.3], "components": [{"type": "MeshRenderer"}]},
+    {"id": 7, "name": "Behind", "position": [0, 1.5, -12], "scale": [0.3, 0.3, 0.3], "components": [{"type": "MeshRenderer"}]}
     ]})");
     world_->GetDevice().SetQualityLevel(level, true);
     const Camera* cam = Camera::Main(*world_);
@@ -382,14 +383,17 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     const int redrawsAtRest = renderer_->Stats()->shadowRedraws;
     Entity* bat = world_->GetScene().FindByName("Bat");
     Entity* far = world_->GetScene().FindByName("Far");
+    Entity* behind = world_->GetScene().FindByName("Behind");
     Bitmap img;
     float x = 0;
     for (int i = 0; i < 40; ++i) {
       x = 0.05f * static_cast<float>(i);
       bat->GetTransform().SetPosition({x, 1.5f, 0});
       far->GetTransform().SetPosition({9 + 0.01f * static_cast<float>(i), 0.5f, 7});
+      behind->GetTransform().SetPosition({0.01f * static_cast<float>(i), 1.5f, -12});
       img = Draw();
-      // Just loaded is not moving: the two movers alone are drawn over the map, from the start.
+      // Just loaded is not moving: the two movers alone are drawn over the map, from the start;
+      // the one behind the camera is not drawn at all, its shadow being out of sight too.
       if (i == 2) {
         EXPECT_EQ(renderer_->Stats()->shadowCasters, 2);
       }
@@ -407,6 +411,7 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     // A jump far across the map in one frame leaves nothing behind either.
     bat->GetTransform().SetPosition({-x, 1.5f, 2.0f});
     far->GetTransform().SetPosition({9, 0.5f, 7});
+    behind->GetTransform().SetPosition({0, 1.5f, -12});
     img = Draw();
     EXPECT_GT(green(img, {x, 0, -0.2f}), sunny - 20) << "shadow left behind after a jump";
     EXPECT_LT(green(img, {-x, 0, 1.8f}), sunny - 80) << "shadow missing after a jump";
@@ -416,6 +421,37 @@ TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
     EXPECT_LT(green(img, {-x, 0, 1.8f}), sunny - 80) << "settled caster's shadow missing";
     EXPECT_LT(green(img, {-2.5f, 0, -0.2f}), sunny - 80);
   }
+}
+
+// Looking round on the spot keeps the moon's map: its box moves only once the view has gone
+// well away from its centre, and the shadows stay right after it has.
+TEST_F(GlRenderTest, LookingRoundKeepsTheShadowMap) {
+  Load(R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
+    {"id": 3, "name": "Floor", "scale": [4, 1, 4], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
+    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]}
+    ]})");
+  world_->GetDevice().SetQualityLevel(3, true);
+  Entity* cam = world_->GetScene().FindByName("Cam");
+  Draw();
+  const int atRest = renderer_->Stats()->shadowRedraws;
+  for (int i = 0; i < 40; ++i) {
+    cam->GetTransform().SetEulerAngles({45, 20.0f * std::sin(static_cast<float>(i) * 0.5f), 0});
+    Draw();
+  }
+  EXPECT_EQ(renderer_->Stats()->shadowRedraws, atRest) << "turning the head redrew the map";
+  // Walked far off: the box follows, and the roof still shades the floor under it.
+  cam->GetTransform().SetPosition({0, 6, -16});
+  cam->GetTransform().SetEulerAngles({30, 0, 0});
+  Bitmap img = Draw();
+  EXPECT_EQ(renderer_->Stats()->shadowRedraws, atRest + 1);
+  const Camera* c = Camera::Main(*world_);
+  const Vec3 under = c->WorldToScreenPoint({0, 0, -0.2f}, kW, kH);
+  const Vec3 open = c->WorldToScreenPoint({2.5f, 0, -0.2f}, kW, kH);
+  EXPECT_LT(At(img, static_cast<int>(under.x), static_cast<int>(under.y))[1],
+            At(img, static_cast<int>(open.x), static_cast<int>(open.y))[1] - 60);
 }
 
 struct GuideScript : Script {
