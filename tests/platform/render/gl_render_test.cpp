@@ -33,8 +33,10 @@ constexpr int kW = 320, kH = 180;
 
 class GlRenderTest : public GlContextTest {
  protected:
-  RenderSystem& Load(const std::string& json) {
+  // `headless` false: a window's world (it builds its textures ahead, for one).
+  RenderSystem& Load(const std::string& json, bool headless = true) {
     WorldOptions options;
+    options.headless = headless;
     options.device.qualityLevel = 2;
     world_ = std::make_unique<World>(options);
     EXPECT_TRUE(world_->LoadSceneFromText(json, "fixture")) << world_->LastError();
@@ -139,14 +141,7 @@ TEST_F(GlRenderTest, TexturesBuiltAheadDrawLikeTheOnesBuiltAtFirstUse) {
   Load(kLitBox);
   const Bitmap atFirstUse = Draw();
   renderer_->ReleaseGl();
-  WorldOptions options;
-  options.headless = false;
-  options.device.qualityLevel = 2;
-  world_ = std::make_unique<World>(options);
-  ASSERT_TRUE(world_->LoadSceneFromText(kLitBox, "fixture")) << world_->LastError();
-  renderer_ = &world_->GetOrAddSystem<RenderSystem>();
-  std::string error;
-  ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
+  Load(kLitBox, false);
   const Bitmap ahead = Draw();
   ASSERT_EQ(ahead.rgba.size(), atFirstUse.rgba.size());
   EXPECT_EQ(ahead.rgba, atFirstUse.rgba);
