@@ -19,8 +19,6 @@
 
 namespace Platform {
 
-class TextureJobs;
-
 struct DrawItem {
   const MeshData* mesh = nullptr;
   Mat4 model;
@@ -84,8 +82,6 @@ struct FrameInput {
   float gamma = 1;
   const UiDrawList* ui = nullptr;
   const UiTextureSource* uiTextures = nullptr;
-  // The textures being built ahead of their first draw; null: each is built when first drawn.
-  TextureJobs* textureJobs = nullptr;
   // The main camera sees nothing past the rooms (set by room culling): no sky to draw.
   bool skyHidden = false;
 
@@ -99,7 +95,6 @@ struct FrameInput {
     gamma = 1;
     ui = nullptr;
     uiTextures = nullptr;
-    textureJobs = nullptr;
     skyHidden = false;
   }
 };

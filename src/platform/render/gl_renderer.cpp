@@ -10,7 +10,6 @@
 
 #include "platform/core/log.h"
 #include "platform/render/mesh_refiner.h"
-#include "platform/render/texture_jobs.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -630,7 +629,6 @@ struct GlRenderer::Impl {
   };
   std::unordered_map<const void*, PlacedMesh> placed;
   std::unordered_map<std::string, GpuTexture> textures;  // by name; id 0: no such texture
-  TextureJobs* frameJobs = nullptr;                        // this frame's FrameInput::textureJobs
   std::unordered_map<std::string, GpuTexture> uiTextures;
   std::unordered_map<const void*, CasterState> casters;
   std::vector<ColorVertex> colorVerts;
@@ -906,26 +904,16 @@ struct GlRenderer::Impl {
     t.version = b.version;
   }
 
-  // Uploaded on first use, from the jobs building them ahead or built here: the pixels are
-  // let go once GL has its copy.
-  GLuint Texture(const std::string* name, TextureJobs* jobs) {
+  // Built here on first use and uploaded: the pixels are let go once GL has its copy.
+  GLuint Texture(const std::string* name) {
     if (!name || name->empty()) return meshWhite.id;
     auto it = textures.find(*name);
     if (it == textures.end()) {
       it = textures.emplace(*name, GpuTexture{}).first;
       Bitmap pixels;
-      if (jobs ? jobs->Take(*name, pixels) : TextureLibrary::Generate(*name, TextureLibrary::kSize, pixels))
-        Upload(it->second, pixels, true, true);
+      if (TextureLibrary::Generate(*name, TextureLibrary::kSize, pixels)) Upload(it->second, pixels, true, true);
     }
     return it->second.id ? it->second.id : meshWhite.id;
-  }
-
-  // What the jobs have built by now goes to GL, so their pixels do not wait for a first draw.
-  void UploadFinished(TextureJobs& jobs) {
-    jobs.TakeFinished([this](const std::string& name, Bitmap& pixels) {
-      auto [it, added] = textures.try_emplace(name);
-      if (added) Upload(it->second, pixels, true, true);
-    });
   }
 
   GLuint UiTexture(const std::string& name, const UiTextureSource* source) {
@@ -1319,7 +1307,7 @@ struct GlRenderer::Impl {
     glUniform1f(p->specular, d.specular);
     glUniform1f(p->shininess, 4.0f + d.smoothness * d.smoothness * 252.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(d.texture, frameJobs));
+    glBindTexture(GL_TEXTURE_2D, Texture(d.texture));
     const GpuMesh& drawn = (p - mesh) & kVariantVertex ? Refined(d, g, picked, n) : g;
     glBindVertexArray(drawn.vao);
     glDrawElements(GL_TRIANGLES, drawn.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -1424,8 +1412,6 @@ void GlRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
 void GlRenderer::Draw(const FrameInput& f) {
   Impl& m = *impl_;
   stats_ = RenderStats{};
-  m.frameJobs = f.textureJobs;
-  if (f.textureJobs) m.UploadFinished(*f.textureJobs);
   const int w = std::max(f.width, 1), h = std::max(f.height, 1);
   const float scale = std::clamp(f.quality.renderScale, 0.1f, 1.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
@@ -1670,8 +1656,6 @@ void GlRenderer::Draw(const FrameInput& f) {
     if (reported++ < 5) Log::Warning("render: OpenGL error " + std::to_string(err));
   }
 }
-
-bool GlRenderer::HasTexture(const std::string& name) const { return impl_->textures.count(name) != 0; }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
   Impl& m = *impl_;

@@ -37,8 +37,6 @@ class GlRenderer {
   const RenderStats& Stats() const { return stats_; }
   // Blocks until the GL has finished every command (timing).
   void Finish();
-  // Whether the texture of this name is in GL already.
-  bool HasTexture(const std::string& name) const;
   // Renderer and version strings of the context ("llvmpipe ...").
   std::string Description() const;
 

@@ -20,7 +20,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/post_process.h"
-#include "platform/render/texture_jobs.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -56,18 +55,6 @@ void RenderSystem::AfterSceneLoad() {
   settingsLoaded_ = false;
   // The scene's model meshes are built by now; the parsed files would only sit beside them.
   GltfModel::ForgetFiles();
-  // Its textures are built on workers now, while the window opens or the day intro plays, so
-  // no draw waits for one. A world that will never draw builds none.
-  if (!gl_ && world_.Headless()) return;
-  std::vector<std::string> names;
-  for (const MeshRenderer* r : renderers_.Items()) {
-    const std::string& t = r->MainTexture();
-    if (t.empty() || !TextureLibrary::Exists(t) || (gl_ && gl_->HasTexture(t))) continue;
-    if (std::find(names.begin(), names.end(), t) == names.end()) names.push_back(t);
-  }
-  if (names.empty()) return;
-  if (!textureJobs_) textureJobs_ = std::make_unique<TextureJobs>();
-  textureJobs_->Start(names);
 }
 
 void RenderSystem::Add(Camera* c) {
@@ -255,7 +242,6 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
   }
   f.ui = uiList_;
   f.uiTextures = uiTextures_;
-  f.textureJobs = textureJobs_.get();
   if (!f.ui)
     if (const UiSystem* ui = world_.GetSystem<UiSystem>()) {
       f.ui = &ui->DrawList();

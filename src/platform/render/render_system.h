@@ -24,7 +24,6 @@
 namespace Platform {
 
 class GlRenderer;
-class TextureJobs;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -105,7 +104,6 @@ class RenderSystem final : public System {
   void DrawFrame(int width, int height, bool toWindow);
 
   std::unique_ptr<GlRenderer> gl_;
-  std::unique_ptr<TextureJobs> textureJobs_;  // made when a scene first has textures to build
   FrameInput frame_;
   FrameInput probe_;
   MeshData probeBox_;

@@ -186,7 +186,7 @@ const std::vector<std::string>& TextureLibrary::Names() {
 
 bool TextureLibrary::Exists(const std::string& name) { return Shaders().count(name) != 0; }
 
-bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out, int threads) {
+bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out) {
   auto it = Shaders().find(name);
   if (it == Shaders().end() || size <= 0) return false;
   out.Resize(size, size);
@@ -205,8 +205,7 @@ bool TextureLibrary::Generate(const std::string& name, int size, Bitmap& out, in
   };
   // The noise textures take tens of milliseconds each on the loading path: bands of rows on a
   // few threads (each pixel depends only on its own coordinates).
-  const int most = threads > 0 ? threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  const int bands = size >= 128 ? most : 1;
+  const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
   std::vector<std::thread> workers;
   for (int b = 1; b < bands; ++b) workers.emplace_back(rows, size * b / bands, size * (b + 1) / bands);
   rows(0, size / bands);

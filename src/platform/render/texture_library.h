@@ -19,9 +19,8 @@ class TextureLibrary {
 
   static const std::vector<std::string>& Names();
   static bool Exists(const std::string& name);
-  // Generates into `out` on up to `threads` threads (0: a few, by the machine); false for an
-  // unknown name.
-  static bool Generate(const std::string& name, int size, Bitmap& out, int threads = 0);
+  // Generates into `out`; false for an unknown name.
+  static bool Generate(const std::string& name, int size, Bitmap& out);
 };
 
 }  // namespace Platform

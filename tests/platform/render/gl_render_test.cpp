@@ -33,10 +33,8 @@ constexpr int kW = 320, kH = 180;
 
 class GlRenderTest : public GlContextTest {
  protected:
-  // `headless` false: a window's world (it builds its textures ahead, for one).
-  RenderSystem& Load(const std::string& json, bool headless = true) {
+  RenderSystem& Load(const std::string& json) {
     WorldOptions options;
-    options.headless = headless;
     options.device.qualityLevel = 2;
     world_ = std::make_unique<World>(options);
     EXPECT_TRUE(world_->LoadSceneFromText(json, "fixture")) << world_->LastError();
@@ -133,18 +131,6 @@ TEST_F(GlRenderTest, LightingFacesAndTextureChange) {
   std::string error;
   ASSERT_TRUE(renderer_->InitializeGl(error)) << error;
   EXPECT_EQ(greenness(Draw()), after);
-}
-
-// A window's world builds its scene's textures on workers once the scene has loaded; the
-// picture is the one drawn with each texture built at its first draw.
-TEST_F(GlRenderTest, TexturesBuiltAheadDrawLikeTheOnesBuiltAtFirstUse) {
-  Load(kLitBox);
-  const Bitmap atFirstUse = Draw();
-  renderer_->ReleaseGl();
-  Load(kLitBox, false);
-  const Bitmap ahead = Draw();
-  ASSERT_EQ(ahead.rgba.size(), atFirstUse.rgba.size());
-  EXPECT_EQ(ahead.rgba, atFirstUse.rgba);
 }
 
 TEST_F(GlRenderTest, FogHidesFarThingsInItsColour) {
