@@ -608,6 +608,7 @@ struct GlRenderer::Impl {
   GLuint patchFbo = 0, patchTexture = 0;
   int patchWidth = 0, patchHeight = 0;
   std::vector<PatchPiece> patchPieces;  // held while not empty
+  std::vector<PatchPiece> patchWork;    // the next pieces while they are worked out (kept: no allocation a frame)
   GLuint shadowTexture = 0;  // what the scene samples this frame
   int shadowSize = 0;
   Target scene, resolve, output;
@@ -998,7 +999,8 @@ struct GlRenderer::Impl {
   // where they touch and packed into the patch, which is made big enough. False when nothing
   // of them falls on the map.
   bool KeepPatches() {
-    std::vector<PatchPiece> rects;
+    std::vector<PatchPiece>& rects = patchWork;
+    rects.clear();
     for (const DrawItem* d : movingCasters) {
       Vec3 lo, hi;
       WorldBox(*d, Mesh(d->mesh), lo, hi);
@@ -1062,7 +1064,7 @@ struct GlRenderer::Impl {
       height = all.y1 - all.y0;
     }
     EnsurePatch(width, height);
-    patchPieces = std::move(rects);
+    patchPieces.swap(rects);
     return true;
   }
 
