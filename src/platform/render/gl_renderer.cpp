@@ -604,6 +604,10 @@ struct GlRenderer::Impl {
   struct PatchPiece {
     int x0, y0, x1, y1;  // in the map, texels
     int px, py;          // where it is kept in the patch
+    // The box around both, not yet placed in the patch.
+    static PatchPiece Around(const PatchPiece& a, const PatchPiece& b) {
+      return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1), 0, 0};
+    }
   };
   GLuint patchFbo = 0, patchTexture = 0;
   int patchWidth = 0, patchHeight = 0;
@@ -1031,7 +1035,7 @@ struct GlRenderer::Impl {
           PatchPiece& a = rects[i];
           const PatchPiece& b = rects[j];
           if (a.x0 > b.x1 + 4 || b.x0 > a.x1 + 4 || a.y0 > b.y1 + 4 || b.y0 > a.y1 + 4) continue;
-          a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1), 0, 0};
+          a = PatchPiece::Around(a, b);
           rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
           merged = true;
         }
@@ -1058,7 +1062,7 @@ struct GlRenderer::Impl {
       // Too many to pack: the one box around them all fits by itself.
       PatchPiece all = rects.front();
       for (const PatchPiece& r : rects)
-        all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1), 0, 0};
+        all = PatchPiece::Around(all, r);
       rects.assign(1, all);
       width = all.x1 - all.x0;
       height = all.y1 - all.y0;

@@ -20,7 +20,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/post_process.h"
-#include "platform/render/texture_library.h"
 
 namespace Platform {
 
