@@ -92,6 +92,20 @@ std::unique_ptr<Platform::RenderWindow> OpenGameWindow(const AppOptions& o, Plat
   return window;
 }
 
+// The GL calls go to a thread of their own, so the main thread steps the next frame while the
+// rasterizer's vertex work and the swap run there.
+void StartRenderThread(Platform::RenderWindow& window, Platform::RenderSystem& renderer) {
+  Platform::RenderWindow* w = &window;
+  w->ReleaseCurrent();
+  renderer.StartRenderThread([w] { w->MakeCurrent(); }, [w] { w->ReleaseCurrent(); }, [w] { w->Swap(); });
+}
+
+void PrintRenderThread(const Platform::RenderSystem& renderer, long long frames) {
+  if (frames > 0 && renderer.RenderThreadRunning())
+    std::printf("render thread: %.2fms CPU per frame (the GL calls, with the rasterizer's vertex work)\n",
+                renderer.RenderThreadCpuMs() / static_cast<double>(frames));
+}
+
 }  // namespace
 
 int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) {
@@ -119,6 +133,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   auto& input = world.GetOrAddSystem<Platform::InputSystem>();
   // We pace frames ourselves; vsync on top would halve the rate on a slow frame.
   window->SetVsync(false);
+  StartRenderThread(*window, renderer);
 
   const long long frames = o.frames;
   long long done = 0;
@@ -143,11 +158,14 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     // A replay runs on the recorded frame times, so it plays the game it was recorded from.
     if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
+    // The window's picture is gone once swapped, so the shot's frame keeps a copy. A replay's
+    // last frame is known only after it, so each is kept.
+    const bool shotFrame = !o.screenshotFile.empty() && (toReplayEnd || (frames >= 0 && done + 1 == frames));
+    if (shotFrame) renderer.CaptureNextFrame();
     world.Step(dt);
     const bool lastFrame = toReplayEnd ? input.ReplayFinished() : frames >= 0 && done + 1 == frames;
     if (!o.screenshotFile.empty() && lastFrame)
       shotResult = renderer.WriteScreenshot(o.screenshotFile, shotError) ? 1 : 0;
-    window->Swap();
     ++done;
     if (done == 1) {
       renderer.Finish();
@@ -194,6 +212,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
               stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
 
   mainThread.Print("steady");
+  PrintRenderThread(renderer, done);
   if (o.passTimes && done > 0)
     std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
                 passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
@@ -221,6 +240,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
   if (!window) return 1;
   auto& renderer = world.GetOrAddSystem<Platform::RenderSystem>();
   window->SetVsync(false);
+  StartRenderThread(*window, renderer);
   long long done = 0;
   int shot = -1;
   bool stopped = false;
@@ -231,11 +251,11 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
     const double cpuStart = ThreadCpuSeconds();
     // Set before the step: the frame's layout draws it (the renderer clears it again).
     if (auto* ui = w.GetSystem<Platform::UiSystem>()) ui->SetOverlayLines({doing()});
+    const bool shotFrame = !o.screenshotFile.empty() && o.frames >= 0 && done + 1 == o.frames;
+    if (shotFrame) renderer.CaptureNextFrame();
     w.Step(1.0f / kDefaultFrameRate);
     ++done;
-    if (!o.screenshotFile.empty() && o.frames >= 0 && done == o.frames)
-      shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
-    window->Swap();
+    if (shotFrame) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
     mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0);
     deadline += period;
     const auto now = Clock::now();
@@ -248,6 +268,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
   });
   // Scene loads included: those frames are long by design.
   mainThread.Print("played");
+  PrintRenderThread(renderer, done);
   int rc = 0;
   if (!o.screenshotFile.empty()) {
     if (shot < 0) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;

@@ -28,6 +28,8 @@ class System {
   virtual void LateUpdate(float /*dt*/) {}
   // Step 7 (windowed runs only).
   virtual void Render() {}
+  // Before a new scene is read: assets whose files changed are dropped then.
+  virtual void BeforeSceneBuild() {}
   // Before the old scene's entities are destroyed, and after a new scene has been set up.
   virtual void BeforeSceneUnload() {}
   virtual void AfterSceneLoad() {}

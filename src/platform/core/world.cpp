@@ -150,6 +150,7 @@ std::string WithLine(const std::string& message, const std::string& text, const 
 }  // namespace
 
 bool World::ReplaceScene(const std::string& sceneName, const std::string& text, const std::string& label) {
+  for (auto& sys : systems_) sys->BeforeSceneBuild();
   // Files edited since the last load are read afresh.
   assets_.Revalidate();
   // The new scene is built whole while the old one still stands; no hook runs while building,

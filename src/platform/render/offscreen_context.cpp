@@ -63,6 +63,10 @@ bool OffscreenContext::MakeCurrent() {
                         static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
+void OffscreenContext::ReleaseCurrent() {
+  eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 OffscreenContext::~OffscreenContext() {
   if (!display_) return;
   EGLDisplay d = static_cast<EGLDisplay>(display_);

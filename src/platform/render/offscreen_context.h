@@ -18,6 +18,8 @@ class OffscreenContext {
   // Null with `error` set when EGL cannot give one (no Mesa, no surfaceless platform).
   static std::unique_ptr<OffscreenContext> Create(std::string& error);
   bool MakeCurrent();
+  // No context current on the calling thread (so another thread may bind this one).
+  void ReleaseCurrent();
 
  private:
   OffscreenContext() = default;

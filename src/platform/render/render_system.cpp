@@ -20,35 +20,96 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/post_process.h"
+#include "platform/render/render_thread.h"
 
 namespace Platform {
 
 RenderSystem::RenderSystem(World& world) : System(world) {}
 
-RenderSystem::~RenderSystem() = default;
-
-bool RenderSystem::InitializeGl(std::string& error) {
-  auto gl = std::make_unique<GlRenderer>();
-  if (!gl->Initialize(error)) return false;
-  gl->SetPassTiming(passTiming_);
-  gl_ = std::move(gl);
-  return true;
+RenderSystem::~RenderSystem() {
+  if (thread_) ReleaseGl();
 }
 
-void RenderSystem::ReleaseGl() { gl_.reset(); }
+void RenderSystem::OnGl(const std::function<void()>& job) const {
+  if (thread_)
+    thread_->Run(job);
+  else
+    job();
+}
+
+void RenderSystem::WaitForFrame() const {
+  if (thread_) thread_->Wait();
+}
+
+bool RenderSystem::InitializeGl(std::string& error) {
+  bool ok = false;
+  OnGl([&] {
+    auto gl = std::make_unique<GlRenderer>();
+    if (!gl->Initialize(error)) return;
+    gl->SetPassTiming(passTiming_);
+    gl_ = std::move(gl);
+    ok = true;
+  });
+  return ok;
+}
+
+void RenderSystem::ReleaseGl() {
+  OnGl([this] { gl_.reset(); });
+  StopRenderThread();
+}
+
+void RenderSystem::StartRenderThread(std::function<void()> bind, std::function<void()> unbind, std::function<void()> swap) {
+  StopRenderThread();
+  swap_ = std::move(swap);
+  captured_ = false;
+  thread_ = std::make_unique<RenderThread>(std::move(bind), std::move(unbind));
+}
+
+void RenderSystem::StopRenderThread() {
+  if (!thread_) return;
+  // A frame that failed to draw is reported by Wait(); the thread must still end.
+  try {
+    thread_->Wait();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("render thread: ") + e.what());
+  }
+  thread_.reset();
+}
+
+double RenderSystem::RenderThreadCpuMs() const { return thread_ ? thread_->CpuMs() : 0.0; }
 
 void RenderSystem::SetPassTiming(bool on) {
   passTiming_ = on;
-  if (gl_) gl_->SetPassTiming(on);
+  OnGl([&] {
+    if (gl_) gl_->SetPassTiming(on);
+  });
 }
 
-const RenderStats* RenderSystem::Stats() const { return gl_ ? &gl_->Stats() : nullptr; }
+const RenderStats* RenderSystem::Stats() const {
+  WaitForFrame();
+  return gl_ ? &gl_->Stats() : nullptr;
+}
 
 void RenderSystem::Finish() {
-  if (gl_) gl_->Finish();
+  OnGl([this] {
+    if (gl_) gl_->Finish();
+  });
 }
 
-std::string RenderSystem::GlDescription() const { return gl_ ? gl_->Description() : std::string("no GL"); }
+std::string RenderSystem::GlDescription() const {
+  std::string out("no GL");
+  OnGl([&] {
+    if (gl_) out = gl_->Description();
+  });
+  return out;
+}
+
+// The frame in flight may still draw the old scene's meshes: they go with it.
+void RenderSystem::BeforeSceneBuild() { WaitForFrame(); }
+
+void RenderSystem::BeforeSceneUnload() { WaitForFrame(); }
+
+const std::string* RenderSystem::TextureName(const std::string& name) { return &*textureNames_.insert(name).first; }
 
 void RenderSystem::AfterSceneLoad() {
   settingsLoaded_ = false;
@@ -130,7 +191,7 @@ const FrameInput& RenderSystem::Gather(int width, int height) {
                     mat.color.a * mr->color.a);
     d.emission = Color(mat.emission.r + mr->emission.r, mat.emission.g + mr->emission.g,
                        mat.emission.b + mr->emission.b, 1);
-    d.texture = &mr->MainTexture();
+    d.texture = TextureName(mr->MainTexture());
     d.tiling = mat.tiling;
     d.specular = mat.specular;
     d.smoothness = mat.smoothness;
@@ -326,16 +387,20 @@ void RenderSystem::RenderProbeFrame() {
   f.post.grain = 0.04f;
   f.post.contrast = 1.05f;
   f.post.saturation = 0.9f;
-  gl_->SetWindowTarget(false);
-  gl_->Draw(f);
+  OnGl([&] {
+    gl_->SetWindowTarget(false);
+    gl_->Draw(f);
+  });
 }
 
 void RenderSystem::DrawFrame(int width, int height, bool toWindow) {
   const FrameInput& f = Gather(width, height);
-  if (gl_) {
+  OnGl([&] {
+    if (!gl_) return;
     gl_->SetWindowTarget(toWindow);
     gl_->Draw(f);
-  }
+    captured_ = false;
+  });
   // The UI hands in a new list every frame.
   uiList_ = nullptr;
   uiTextures_ = nullptr;
@@ -344,11 +409,50 @@ void RenderSystem::DrawFrame(int width, int height, bool toWindow) {
 void RenderSystem::Render() {
   if (!world_.Headless() && Input::GetKeyDown(world_, Key::F3)) guidesVisible_ = !guidesVisible_;
   if (!gl_) return;
-  DrawFrame(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight(), presentToWindow_);
-  if (presentToWindow_) gl_->Present(world_.GetDevice().ScreenWidth(), world_.GetDevice().ScreenHeight());
+  const int width = world_.GetDevice().ScreenWidth(), height = world_.GetDevice().ScreenHeight();
+  if (!thread_) {
+    DrawFrame(width, height, presentToWindow_);
+    if (presentToWindow_) gl_->Present(width, height);
+    return;
+  }
+  // Gathered while the frame before is still drawing; only then is its buffer taken over.
+  Gather(width, height);
+  thread_->Wait();
+  std::swap(frame_, sent_);
+  if (sent_.ui) {
+    sentUi_ = *sent_.ui;
+    sent_.ui = &sentUi_;
+    if (sent_.uiTextures) {
+      sentUiTextures_.Take(sentUi_, *sent_.uiTextures);
+      sent_.uiTextures = &sentUiTextures_;
+    }
+  }
+  if (sent_.guides) {
+    sentGuides_ = *sent_.guides;
+    sent_.guides = &sentGuides_;
+  }
+  uiList_ = nullptr;
+  uiTextures_ = nullptr;
+  const bool present = presentToWindow_, capture = std::exchange(captureNext_, false);
+  thread_->Post([this, width, height, present, capture] {
+    gl_->SetWindowTarget(present);
+    gl_->Draw(sent_);
+    if (present) gl_->Present(width, height);
+    captured_ = capture && gl_->ReadOutput(capturedImage_);
+    if (present && swap_) swap_();
+  });
 }
 
-bool RenderSystem::ReadLastFrame(Bitmap& out) { return gl_ && gl_->ReadOutput(out); }
+bool RenderSystem::ReadLastFrame(Bitmap& out) {
+  WaitForFrame();
+  if (captured_) {
+    out = capturedImage_;
+    return true;
+  }
+  bool ok = false;
+  OnGl([&] { ok = gl_ && gl_->ReadOutput(out); });
+  return ok;
+}
 
 bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) {
   if (!gl_) {
@@ -356,7 +460,7 @@ bool RenderSystem::WriteScreenshot(const std::string& path, std::string& error) 
     return false;
   }
   Bitmap image;
-  if (!gl_->ReadOutput(image)) {
+  if (!ReadLastFrame(image)) {
     error = "nothing has been drawn yet";
     return false;
   }

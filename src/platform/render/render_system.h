@@ -4,12 +4,16 @@
 // Render components enlist here while they are live (created with the first of them), so a
 // frame walks only what draws; the main camera is kept until the cameras change.
 // GL work starts only after InitializeGl() with a current context, so headless worlds can
-// hold the system (and tests can gather frames) without any GL.
+// hold the system (and tests can gather frames) without any GL. A windowed run draws on a
+// render thread: each frame is gathered here, handed over with copies of what it points at
+// (the UI's list and bitmaps, the guides) and drawn while the next frame is stepped.
 // Depends on core, device, ui; GL in the source only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "platform/animation/component_list.h"
 #include "platform/core/bitmap.h"
@@ -20,6 +24,7 @@
 #include "platform/render/guide_drawer.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/room_culling.h"
+#include "platform/render/ui_texture_snapshot.h"
 
 namespace Platform {
 
@@ -28,6 +33,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class PostProcess;
+class RenderThread;
 
 class RenderSystem final : public System {
  public:
@@ -37,13 +43,28 @@ class RenderSystem final : public System {
 
   int Order() const override { return kOrder; }
   void Render() override;
+  void BeforeSceneBuild() override;
+  void BeforeSceneUnload() override;
   void AfterSceneLoad() override;
 
   // Needs a current OpenGL 3.3 core context that outlives this system's GL use.
   bool InitializeGl(std::string& error);
   bool GlReady() const { return gl_ != nullptr; }
-  // Drop the GL objects before the context goes away.
+  // Drop the GL objects before the context goes away (ends the render thread too).
   void ReleaseGl();
+  // From now on Render() hands each frame to a thread of its own and returns; `swap` runs
+  // there after each frame that went to the window. The context must not be current on the
+  // calling thread: `bind` makes it current on the render thread, `unbind` lets it go there.
+  // Whatever else needs GL (stats, screenshots, Finish) waits for the frame in flight.
+  void StartRenderThread(std::function<void()> bind, std::function<void()> unbind, std::function<void()> swap);
+  // Waits for the frame in flight and ends the thread; the context is then free to bind here.
+  void StopRenderThread();
+  bool RenderThreadRunning() const { return thread_ != nullptr; }
+  // The render thread's CPU time since it started, in milliseconds (0 without one).
+  double RenderThreadCpuMs() const;
+  // Keeps the next rendered frame's image for ReadLastFrame and screenshots: on the render
+  // thread the window's picture is gone once it has been swapped.
+  void CaptureNextFrame() { captureNext_ = true; }
   // Whether Render() also copies the image to the window's framebuffer.
   void SetPresentToWindow(bool present) { presentToWindow_ = present; }
   // Times each render pass (waiting for the GL after each one); see RenderStats.
@@ -102,6 +123,12 @@ class RenderSystem final : public System {
  private:
   void ReloadSettings();
   void DrawFrame(int width, int height, bool toWindow);
+  // Runs `job` where GL is current: on the render thread (waiting for it) or here.
+  void OnGl(const std::function<void()>& job) const;
+  void WaitForFrame() const;
+  // One copy of each texture name for the frames' draws, so a frame in flight never points
+  // into a renderer that was destroyed or given a new texture meanwhile.
+  const std::string* TextureName(const std::string& name);
 
   std::unique_ptr<GlRenderer> gl_;
   FrameInput frame_;
@@ -124,6 +151,17 @@ class RenderSystem final : public System {
   RoomCulling rooms_;
   Camera* mainCamera_ = nullptr;
   bool mainKnown_ = false;
+  std::unordered_set<std::string> textureNames_;
+  // The render thread and the frame it draws, with its own copies.
+  std::unique_ptr<RenderThread> thread_;
+  std::function<void()> swap_;
+  FrameInput sent_;
+  UiDrawList sentUi_;
+  UiTextureSnapshot sentUiTextures_;
+  std::vector<GuideLine> sentGuides_;
+  bool captureNext_ = false;
+  bool captured_ = false;
+  Bitmap capturedImage_;
 };
 
 }  // namespace Platform

@@ -57,6 +57,12 @@ RenderWindow::~RenderWindow() {
 
 void RenderWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
+bool RenderWindow::MakeCurrent() {
+  return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void RenderWindow::ReleaseCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr); }
+
 bool RenderWindow::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 int RenderWindow::DrawableWidth() const {

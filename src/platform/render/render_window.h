@@ -21,6 +21,9 @@ class RenderWindow {
   static std::unique_ptr<RenderWindow> Open(const std::string& title, int width, int height, std::string& error);
 
   void Swap();
+  // The context current on the calling thread, or on none (it may be current on one at a time).
+  bool MakeCurrent();
+  void ReleaseCurrent();
   // Vertical sync on or off; false when the driver refuses.
   bool SetVsync(bool on);
   int DrawableWidth() const;

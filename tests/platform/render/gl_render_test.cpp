@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "platform/core/entity.h"
@@ -583,6 +584,58 @@ TEST_F(GlRenderTest, ParticleBillboardsFaceTheCamera) {
   const float half = 0.5f / (4 * std::tan(30 * kDeg2Rad)) * kH / 2;
   const uint8_t* corner = At(img, static_cast<int>(kW / 2 + half * 0.95f), static_cast<int>(kH / 2 + half * 0.95f));
   EXPECT_LT(corner[0], 30);
+}
+
+// On the render thread a frame draws what was gathered, even when the UI's list and bitmap
+// and the wall's texture change, and the wall goes, before the thread gets to it.
+TEST_F(GlRenderTest, AFrameInFlightDrawsWhatWasGathered) {
+  Load(kLitBox);
+  world_->GetDevice().SetScreenSize(kW, kH);
+  OneTexture tex;
+  const auto paint = [&](uint8_t r, uint8_t g, uint8_t b) {
+    tex.bitmap.Resize(2, 2);
+    for (size_t i = 0; i < 4; ++i) {
+      uint8_t* p = &tex.bitmap.rgba[i * 4];
+      p[0] = r; p[1] = g; p[2] = b; p[3] = 255;
+    }
+  };
+  paint(255, 0, 0);
+  UiDrawList list;
+  AddQuad(list, kW - 40, kH - 20, kW, kH, "swatch", Color::White());
+  renderer_->DrawUi(list, tex);
+  const Bitmap expected = Draw();
+
+  // The thread starts drawing only once everything below has changed.
+  std::promise<void> go;
+  std::shared_future<void> changed = go.get_future().share();
+  int swaps = 0;
+  context_->ReleaseCurrent();
+  renderer_->StartRenderThread([&] { context_->MakeCurrent(); changed.wait(); }, [&] { context_->ReleaseCurrent(); },
+                               [&] { ++swaps; });
+  renderer_->DrawUi(list, tex);
+  renderer_->CaptureNextFrame();
+  renderer_->Render();
+  list.Clear();
+  AddQuad(list, 0, 0, kW, kH, "", Color(0, 1, 0, 1));
+  paint(0, 0, 255);
+  Entity* wall = world_->GetScene().FindByName("Wall");
+  EXPECT_TRUE(wall->GetComponent<MeshRenderer>()->SetTexture(TextureName{"brick"}));
+  world_->GetScene().Destroy(wall);
+  world_->Step(1.0f / 60);
+  EXPECT_EQ(world_->GetScene().FindByName("Wall"), nullptr);
+  go.set_value();
+
+  Bitmap got;
+  EXPECT_TRUE(renderer_->ReadLastFrame(got));
+  EXPECT_EQ(got.width, kW);
+  EXPECT_TRUE(got.rgba == expected.rgba) << "the frame in flight must show the scene and UI as gathered";
+  EXPECT_EQ(swaps, 0) << "a frame not for the window is not swapped";
+
+  // Stopped, the context is free again here, and the next frame has no wall.
+  renderer_->StopRenderThread();
+  ASSERT_TRUE(context_->MakeCurrent());
+  const Bitmap now = Draw();
+  EXPECT_LT(At(now, kW / 2, kH / 2)[0], At(expected, kW / 2, kH / 2)[0] - 40);
 }
 
 // In a windowed world, F3 toggles the guide view at the render step.
