@@ -72,7 +72,12 @@ vec3 Grade(vec3 c) {
   float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
   return mix(vec3(l), c, uGrade.a);
 }
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// Integer hashing: a third of the price of a sine's on the software rasterizer.
+float Hash(uvec2 x) {
+  uvec2 q = 1103515245u * ((x >> 1u) ^ x.yx);
+  uint n = 1103515245u * (q.x ^ (q.y >> 3u));
+  return float(n >> 8u) * (1.0 / 16777216.0);
+}
 // x^g for x in 0..1 from the float's bits and a short polynomial on each side: within a
 // fifth of a display step, at well under half the price of pow() on the software rasterizer.
 vec3 Encode(vec3 x, float g) {
@@ -89,7 +94,7 @@ vec3 Finish(vec3 c) {
   c = (c - 0.5) * uFinish.x + 0.5;
   vec2 d = (gl_FragCoord.xy * uFrame.xy - 0.5) * vec2(uFrame.z, 1.0);
   c *= 1.0 - uFinish.y * smoothstep(0.25, 0.95, length(d));
-  c += (Hash(floor(gl_FragCoord.xy) + uFinish.w) - 0.5) * uFinish.z;
+  c += (Hash(uvec2(gl_FragCoord.xy) + uvec2(uFinish.w * 677.0)) - 0.5) * uFinish.z;
   return clamp(c, 0.0, 1.0);
 }
 )";
@@ -142,9 +147,12 @@ uniform vec2 uTiling;
 out vec2 vUv;
 #if VERTEX
 uniform vec3 uAmbient;
-// The shadow light's highlight is not shadowed here: the moon's is too faint to tell.
+uniform vec3 uEmission;
+uniform vec4 uFogColor;
+// The shadow light's highlight is not shadowed here: the moon's is too faint to tell. The fog
+// is in all three already (each scaled by what the fog leaves), so a pixel only adds them up.
 out vec4 vDiffuse;    // rgb ambient and the unshadowed lights, times the vertex colour; a its alpha
-out vec4 vHighlight;  // rgb the highlights, a the fog
+out vec3 vHighlight;  // the highlights and the glow, plus the fog's colour
 out vec3 vShadowed;   // the shadow light's diffuse (times the vertex colour)
 #else
 out vec3 vWorld;
@@ -187,8 +195,10 @@ void main() {
     diffuse += s.x * uLightColor[i].rgb;
     highlight += s.y * uLightColor[i].rgb;
   }
-  vDiffuse = vec4(aColor.rgb * diffuse, aColor.a);
-  vHighlight = vec4(highlight, FogAt(eyeDist));
+  float fog = FogAt(eyeDist);
+  vDiffuse = vec4(aColor.rgb * diffuse * (1.0 - fog), aColor.a);
+  vShadowed *= 1.0 - fog;
+  vHighlight = (highlight + uEmission) * (1.0 - fog) + uFogColor.rgb * fog;
 #else
   vColor = aColor;
   vWorld = w.xyz;
@@ -206,14 +216,14 @@ in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec4 uFogColor;
 uniform float uDisplayGamma;  // 1 / (2.2 times the player's brightness)
 #if VERTEX
 in vec4 vDiffuse;
-in vec4 vHighlight;
+in vec3 vHighlight;
 in vec3 vShadowed;
 #else
+uniform vec3 uEmission;
+uniform vec4 uFogColor;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -255,8 +265,7 @@ void main() {
 #else
   float shadow0 = 1.0;
 #endif
-  vec3 lit = base * (vDiffuse.rgb + vShadowed.rgb * shadow0) + vHighlight.rgb + uEmission;
-  lit = mix(lit, uFogColor.rgb, vHighlight.a);
+  vec3 lit = base * (vDiffuse.rgb + vShadowed * shadow0) + vHighlight;
   float alpha = vDiffuse.a;
 #else
   vec3 albedo = uColor.rgb * tex.rgb * vColor.rgb;
