@@ -57,8 +57,14 @@ double ThreadCpuSeconds() {
 struct MainThreadFrames {
   long long first = 1;
   std::vector<double> ms;
-  void Add(long long frame, double cpuMs) {
-    if (frame >= first) ms.push_back(cpuMs);
+  long long loadsOver4 = 0;  // frames over 4 ms that loaded a scene, or started the one loaded
+  bool loadedBefore = false;
+  void Add(long long frame, double cpuMs, bool loaded) {
+    if (frame >= first) {
+      ms.push_back(cpuMs);
+      if (cpuMs > 4.0 && (loaded || loadedBefore)) ++loadsOver4;
+    }
+    loadedBefore = loaded;
   }
   void Print(const char* which) const {
     if (ms.empty()) return;
@@ -66,10 +72,10 @@ struct MainThreadFrames {
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     const long long over4 = std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 4.0; });
-    std::printf("main thread: median=%.2fms p99=%.2fms longest=%.2fms (frame %lld) over-4ms=%lld of %zu %s frames "
-                "(CPU per frame)\n",
+    std::printf("main thread: median=%.2fms p99=%.2fms longest=%.2fms (frame %lld) over-4ms=%lld of %zu %s frames, "
+                "%lld of them loading a scene or the first of one (CPU per frame)\n",
                 sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], *longest,
-                first + (longest - ms.begin()), over4, sorted.size(), which);
+                first + (longest - ms.begin()), over4, sorted.size(), which, loadsOver4);
   }
 };
 
@@ -158,6 +164,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     // A replay runs on the recorded frame times, so it plays the game it was recorded from.
     if (const float recorded = input.NextReplayDeltaTime(); recorded > 0) dt = recorded;
     last = now;
+    const Platform::Scene* scene = &world.GetScene();
     // The window's picture is gone once swapped, so the shot's frame keeps a copy. A replay's
     // last frame is known only after it, so each is kept.
     const bool shotFrame = !o.screenshotFile.empty() && (toReplayEnd || (frames >= 0 && done + 1 == frames));
@@ -186,7 +193,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
     const auto worked = Clock::now();
     workSeconds += std::chrono::duration<double>(worked - now).count();
     if (done == kSettleFrames) settled = worked;
-    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0);
+    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0, &world.GetScene() != scene);
 
     const int fps = Platform::Application::TargetFrameRate(world) > 0 ? Platform::Application::TargetFrameRate(world)
                                                                       : kDefaultFrameRate;
@@ -249,6 +256,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
   MainThreadFrames mainThread;
   play([&](Platform::World& w) {
     const double cpuStart = ThreadCpuSeconds();
+    const Platform::Scene* scene = &w.GetScene();
     // Set before the step: the frame's layout draws it (the renderer clears it again).
     if (auto* ui = w.GetSystem<Platform::UiSystem>()) ui->SetOverlayLines({doing()});
     const bool shotFrame = !o.screenshotFile.empty() && o.frames >= 0 && done + 1 == o.frames;
@@ -256,7 +264,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
     w.Step(1.0f / kDefaultFrameRate);
     ++done;
     if (shotFrame) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;
-    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0);
+    mainThread.Add(done, (ThreadCpuSeconds() - cpuStart) * 1000.0, &w.GetScene() != scene);
     deadline += period;
     const auto now = Clock::now();
     if (now > deadline + period) deadline = now;
