@@ -103,7 +103,7 @@ std::unique_ptr<Platform::RenderWindow> OpenGameWindow(const AppOptions& o, Plat
 void StartRenderThread(Platform::RenderWindow& window, Platform::RenderSystem& renderer) {
   Platform::RenderWindow* w = &window;
   w->ReleaseCurrent();
-  renderer.StartRenderThread([w] { w->MakeCurrent(); }, [w] { w->ReleaseCurrent(); }, [w] { w->Swap(); });
+  renderer.StartRenderThread([w] { w->MakeCurrent(); }, [w] { w->LeaveThread(); }, [w] { w->Swap(); });
 }
 
 void PrintRenderThread(const Platform::RenderSystem& renderer, long long frames) {

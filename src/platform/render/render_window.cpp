@@ -63,6 +63,11 @@ bool RenderWindow::MakeCurrent() {
 
 void RenderWindow::ReleaseCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr); }
 
+void RenderWindow::LeaveThread() {
+  ReleaseCurrent();
+  SDL_TLSCleanup();
+}
+
 bool RenderWindow::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 int RenderWindow::DrawableWidth() const {

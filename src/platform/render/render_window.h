@@ -24,6 +24,9 @@ class RenderWindow {
   // The context current on the calling thread, or on none (it may be current on one at a time).
   bool MakeCurrent();
   void ReleaseCurrent();
+  // Releases the context on a thread that is about to end, with what SDL kept for it (a
+  // thread SDL did not start has no one else to free that).
+  void LeaveThread();
   // Vertical sync on or off; false when the driver refuses.
   bool SetVsync(bool on);
   int DrawableWidth() const;
