@@ -25,6 +25,8 @@ constexpr int kMaxLightsPerDraw = 4;
 // cannot be refined again each frame, everywhere to edges of 1.2 m.
 constexpr float kStillMaxEdge = 3.0f;
 constexpr float kMovingEdge = 1.2f;
+// Opaque draws handed to a software rasterizer at a time (one in 24 to 48 made no difference).
+constexpr int kFlushEvery = 32;
 // A refined mesh no draw used for this many frames is let go.
 constexpr uint64_t kRefinedKeepFrames = 3600;
 
@@ -1462,6 +1464,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.current = -1;
   m.Mark();
   m.ShadowPass(f, mainCam, stats_);
+  if (m.software) glFlush();
   stats_.shadowMs = m.Mark();
   stats_.shadows = m.shadowsOn;
   stats_.shadowMapSize = m.shadowsOn ? m.shadowSize : 0;
@@ -1557,7 +1560,13 @@ void GlRenderer::Draw(const FrameInput& f) {
               [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
     std::sort(m.transparent.begin(), m.transparent.end(),
               [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
-    for (const auto& [key, d] : m.opaque) m.DrawMesh(*d, stats_);
+    // A software rasterizer starts on a frame's pixels only when its commands are flushed: handing
+    // them over in parts lets its threads shade the first draws while the rest are set up.
+    int drawn = 0;
+    for (const auto& [key, d] : m.opaque) {
+      m.DrawMesh(*d, stats_);
+      if (m.software && ++drawn % kFlushEvery == 0) glFlush();
+    }
     // With the post-processing in the shaders the sky needs it too: a triangle at the far
     // plane, shaded only where nothing was drawn. Its depth test alone costs the software
     // rasterizer a pass over the whole image, so it is left out when the rooms hide the sky.
