@@ -433,13 +433,15 @@ void RenderSystem::Render() {
   }
   uiList_ = nullptr;
   uiTextures_ = nullptr;
-  const bool present = presentToWindow_, capture = std::exchange(captureNext_, false);
-  thread_->Post([this, width, height, present, capture] {
-    gl_->SetWindowTarget(present);
+  sentPresent_ = presentToWindow_;
+  sentCapture_ = std::exchange(captureNext_, false);
+  // Only `this` is taken along, so handing a frame over allocates nothing.
+  thread_->Post([this] {
+    gl_->SetWindowTarget(sentPresent_);
     gl_->Draw(sent_);
-    if (present) gl_->Present(width, height);
-    captured_ = capture && gl_->ReadOutput(capturedImage_);
-    if (present && swap_) swap_();
+    if (sentPresent_) gl_->Present(sent_.width, sent_.height);
+    captured_ = sentCapture_ && gl_->ReadOutput(capturedImage_);
+    if (sentPresent_ && swap_) swap_();
   });
 }
 

@@ -159,6 +159,8 @@ class RenderSystem final : public System {
   UiDrawList sentUi_;
   UiTextureSnapshot sentUiTextures_;
   std::vector<GuideLine> sentGuides_;
+  bool sentPresent_ = false;
+  bool sentCapture_ = false;
   bool captureNext_ = false;
   bool captured_ = false;
   Bitmap capturedImage_;
