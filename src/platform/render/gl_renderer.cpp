@@ -25,7 +25,7 @@ constexpr int kMaxLightsPerDraw = 4;
 // cannot be refined again each frame, everywhere to edges of 1.2 m.
 constexpr float kStillMaxEdge = 3.0f;
 constexpr float kMovingEdge = 1.2f;
-// Opaque draws handed to a software rasterizer at a time (one in 24 to 48 made no difference).
+// Opaque draws handed to a software rasterizer at a time (every 12 and every 48 measured the same).
 constexpr int kFlushEvery = 32;
 // A refined mesh no draw used for this many frames is let go.
 constexpr uint64_t kRefinedKeepFrames = 3600;
@@ -74,7 +74,7 @@ vec3 Grade(vec3 c) {
   float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
   return mix(vec3(l), c, uGrade.a);
 }
-// Integer hashing: a third of the price of a sine's on the software rasterizer.
+// Integer hashing: no sine, which the software rasterizer works out as a long polynomial.
 float Hash(uvec2 x) {
   uvec2 q = 1103515245u * ((x >> 1u) ^ x.yx);
   uint n = 1103515245u * (q.x ^ (q.y >> 3u));
