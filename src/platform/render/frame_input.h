@@ -3,6 +3,7 @@
 // Depends on core, ui (draw list), animation (particle billboards), core device (quality levels).
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,25 @@
 
 namespace Platform {
 
+// A part of the main camera's view, in normalized device coordinates (-1..1 both ways).
+struct ViewRect {
+  float x0 = -1, y0 = -1, x1 = 1, y1 = 1;
+  static ViewRect None() { return {1, 1, -1, -1}; }
+  bool Whole() const { return x0 <= -1 && y0 <= -1 && x1 >= 1 && y1 >= 1; }
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  void Grow(const ViewRect& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+      *this = o;
+      return;
+    }
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+  }
+  void Cut(const ViewRect& o) {
+    x0 = std::max(x0, o.x0), y0 = std::max(y0, o.y0), x1 = std::min(x1, o.x1), y1 = std::min(y1, o.y1);
+  }
+};
+
 struct DrawItem {
   const MeshData* mesh = nullptr;
   Mat4 model;
@@ -33,6 +53,8 @@ struct DrawItem {
   int layer = 0;
   const void* source = nullptr;  // the same between frames for the same object (or null)
   bool roomHidden = false;       // in rooms the main camera cannot see: shadow pass only
+  // Where the main camera can see it at all: through the doorways into the rooms it is in.
+  ViewRect seenThrough;
 };
 
 struct LightItem {

@@ -1562,11 +1562,38 @@ void GlRenderer::Draw(const FrameInput& f) {
               [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     // A software rasterizer starts on a frame's pixels only when its commands are flushed: handing
     // them over in parts lets its threads shade the first draws while the rest are set up.
+    // What lies in rooms seen through a doorway is drawn only inside the doorway's outline on
+    // screen: a wall hides the rest anyway, and the rasterizer need not walk it.
+    bool clipping = false;
+    int clipBox[4] = {0, 0, sw, sh};
+    const auto clipTo = [&](const DrawItem& d) {
+      const ViewRect& r = d.seenThrough;
+      if (!cam.main || r.Whole()) {
+        if (clipping) glDisable(GL_SCISSOR_TEST);
+        clipping = false;
+        return;
+      }
+      // A pixel more each way: the outline's edges are exact, the pixel centres are not.
+      const int box[4] = {std::clamp(static_cast<int>(std::floor((r.x0 + 1) * 0.5f * sw)) - 1, 0, sw),
+                          std::clamp(static_cast<int>(std::floor((r.y0 + 1) * 0.5f * sh)) - 1, 0, sh),
+                          std::clamp(static_cast<int>(std::ceil((r.x1 + 1) * 0.5f * sw)) + 1, 0, sw),
+                          std::clamp(static_cast<int>(std::ceil((r.y1 + 1) * 0.5f * sh)) + 1, 0, sh)};
+      if (!clipping) glEnable(GL_SCISSOR_TEST);
+      if (!clipping || !std::equal(box, box + 4, clipBox)) glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+      std::copy(box, box + 4, clipBox);
+      clipping = true;
+    };
+    const auto stopClipping = [&clipping]() {
+      if (clipping) glDisable(GL_SCISSOR_TEST);
+      clipping = false;
+    };
     int drawn = 0;
     for (const auto& [key, d] : m.opaque) {
+      clipTo(*d);
       m.DrawMesh(*d, stats_);
       if (m.software && ++drawn % kFlushEvery == 0) glFlush();
     }
+    stopClipping();
     // With the post-processing in the shaders the sky needs it too: a triangle at the far
     // plane, shaded only where nothing was drawn. Its depth test alone costs the software
     // rasterizer a pass over the whole image, so it is left out when the rooms hide the sky.
@@ -1584,7 +1611,11 @@ void GlRenderer::Draw(const FrameInput& f) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const auto& [key, d] : m.transparent) m.DrawMesh(*d, stats_);
+      for (const auto& [key, d] : m.transparent) {
+        clipTo(*d);
+        m.DrawMesh(*d, stats_);
+      }
+      stopClipping();
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }

@@ -51,6 +51,7 @@ void RoomCulling::Collect(Vec3 eye) {
   }
   eye_ = eye;
   seen_.assign(rooms_.size() + 1, 0);
+  rects_.assign(rooms_.size() + 1, ViewRect::None());
 }
 
 bool RoomCulling::EyeAt(const Link& l) const {
@@ -73,15 +74,32 @@ bool RoomCulling::BoxInView(Vec3 lo, Vec3 hi, size_t at, size_t count) const {
   return true;
 }
 
-void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth) {
+ViewRect RoomCulling::Bounds(const std::vector<Vec3>& outline, const ViewRect& within) const {
+  ViewRect r{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const Vec3& p : outline) {
+    const Vec4 c = viewProj_ * Vec4(p, 1);
+    // Next to the eye's plane the projection is not to be trusted: keep the view it came from.
+    if (c.w < 1e-4f) return within;
+    const float x = c.x / c.w, y = c.y / c.w;
+    r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+  }
+  r.Cut(within);
+  return r;
+}
+
+void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth, const ViewRect& rect) {
   seen_[static_cast<size_t>(room)] = 1;
+  rects_[static_cast<size_t>(room)].Grow(rect);
   const int outside = static_cast<int>(rooms_.size());
   if (room == outside && (via < 0 || !links_[static_cast<size_t>(via)].portal->skyCovered)) skySeen_ = true;
   if (room == outside)
     for (size_t i = 0; i < rooms_.size(); ++i) {
       const Room& r = rooms_[i];
       const Vec3 m(r.margin, r.margin, r.margin);
-      if (!seen_[i] && BoxInView(r.lo - m, r.hi + m, at, count)) seen_[i] = 1;
+      if (BoxInView(r.lo - m, r.hi + m, at, count)) {
+        seen_[i] = 1;
+        rects_[i].Grow(rect);
+      }
     }
   if (depth >= kMaxDepth) {
     overflow_ = true;
@@ -97,7 +115,7 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth) {
     }
     if (EyeAt(l)) {
       ++stats_.portalsPassed;
-      Walk(other, at, count, static_cast<int>(li), depth + 1);
+      Walk(other, at, count, static_cast<int>(li), depth + 1, rect);
       continue;
     }
     // The portal's outline clipped to the current view.
@@ -115,6 +133,7 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth) {
     }
     if (clipA_.size() < 3) continue;
     ++stats_.portalsPassed;
+    const ViewRect through = Bounds(clipA_, rect);
     // The narrowed view: a plane through the eye and each edge of the clipped outline, and
     // the portal's own plane so only what lies beyond it counts.
     Vec3 centroid;
@@ -136,7 +155,7 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth) {
     const float plane = Axis(l.corners[0], l.axis);
     if (Axis(eye_, l.axis) > plane) normal = normal * -1.0f;
     planes_.push_back({normal, -Dot(normal, l.corners[0])});
-    Walk(other, newAt, planes_.size() - newAt, static_cast<int>(li), depth + 1);
+    Walk(other, newAt, planes_.size() - newAt, static_cast<int>(li), depth + 1, through);
     planes_.resize(newAt);
   }
 }
@@ -158,7 +177,10 @@ const RoomCulling::MeshBox& RoomCulling::BoxOf(const MeshData* mesh) {
 void RoomCulling::Cull(FrameInput& f) {
   stats_ = RoomCullStats{};
   f.skyHidden = false;
-  for (DrawItem& d : f.draws) d.roomHidden = false;
+  for (DrawItem& d : f.draws) {
+    d.roomHidden = false;
+    d.seenThrough = ViewRect{};
+  }
   const CameraItem* cam = nullptr;
   for (const CameraItem& c : f.cameras)
     if (c.main) cam = &c;
@@ -169,6 +191,7 @@ void RoomCulling::Cull(FrameInput& f) {
 
   // The camera's view, as six planes pointing inwards.
   const Mat4 m = cam->projection * cam->view;
+  viewProj_ = m;
   const auto row = [&m](int i) { return Vec4(m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]); };
   const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
   const Vec4 raw[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
@@ -190,7 +213,7 @@ void RoomCulling::Cull(FrameInput& f) {
     const Vec3 lo = r.lo - s, hi = r.hi + s;
     if (eye_.x < lo.x || eye_.y < lo.y || eye_.z < lo.z || eye_.x > hi.x || eye_.y > hi.y || eye_.z > hi.z) continue;
     ++stats_.cameraRooms;
-    Walk(static_cast<int>(i), 0, planes_.size(), -1, 0);
+    Walk(static_cast<int>(i), 0, planes_.size(), -1, 0, ViewRect{});
   }
   if (stats_.cameraRooms == 0 || overflow_) return;
   stats_.everything = false;
@@ -206,19 +229,26 @@ void RoomCulling::Cull(FrameInput& f) {
     for (int i = 0; i < 3; ++i)
       ext[i] = std::fabs(d.model.m[0][i]) * e.x + std::fabs(d.model.m[1][i]) * e.y + std::fabs(d.model.m[2][i]) * e.z;
     const Vec3 lo(c.x - ext[0], c.y - ext[1], c.z - ext[2]), hi(c.x + ext[0], c.y + ext[1], c.z + ext[2]);
-    // Hidden only when it lies inside some room and every room it lies inside is unseen.
+    // Hidden only when it lies inside some room and every room it lies inside is unseen; seen
+    // only where any of those rooms was.
     bool inside = false, seen = false;
-    for (size_t i = 0; i < rooms_.size() && !seen; ++i) {
+    ViewRect where = ViewRect::None();
+    for (size_t i = 0; i < rooms_.size() && !where.Whole(); ++i) {
       const Room& r = rooms_[i];
       const float g = r.margin + kInsideSlack;
       if (lo.x < r.lo.x - g || lo.y < r.lo.y - g || lo.z < r.lo.z - g || hi.x > r.hi.x + g || hi.y > r.hi.y + g ||
           hi.z > r.hi.z + g)
         continue;
       inside = true;
-      seen = seen_[i] != 0;
+      if (!seen_[i]) continue;
+      seen = true;
+      where.Grow(rects_[i]);
     }
     d.roomHidden = inside && !seen;
+    // A sliver of a view is not worth the doubt: drawn whole.
+    if (inside && seen && !where.Empty()) d.seenThrough = where;
     stats_.drawsHidden += d.roomHidden;
+    stats_.drawsClipped += !d.seenThrough.Whole();
   }
 }
 

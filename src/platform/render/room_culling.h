@@ -4,7 +4,9 @@
 // every room whose grown box lies in that narrowed view is seen too (its outer walls and roof
 // face the outside). A draw whose bounds lie inside rooms none of which is seen is marked
 // `roomHidden`: the camera pass skips it, the shadow pass keeps it, so shadows cast into seen
-// rooms stay. A camera in no room, or a walk too long to finish, sees everything. Unless the
+// rooms stay. A draw that is seen only through portals gets `seenThrough`: the screen bounds of
+// the narrowed outlines it was seen through, so the rasterizer skips the rest of the image.
+// A camera in no room, or a walk too long to finish, sees everything. Unless the
 // walk went out through a portal that is not `skyCovered`, the frame is marked `skyHidden`.
 // Depends on core (RoomCell, RoomPortal, FrameInput).
 #pragma once
@@ -29,6 +31,7 @@ struct RoomCullStats {
   int roomsSeen = 0;      // of `rooms`
   int portalsPassed = 0;  // portal crossings the walk made
   int drawsHidden = 0;
+  int drawsClipped = 0;  // drawn only inside part of the view
   bool everything = true;  // nothing was culled: no rooms, no main camera, camera outside
 };
 
@@ -68,7 +71,8 @@ class RoomCulling {
   };
 
   void Collect(Vec3 eye);
-  void Walk(int room, size_t planesAt, size_t planeCount, int via, int depth);
+  void Walk(int room, size_t planesAt, size_t planeCount, int via, int depth, const ViewRect& rect);
+  ViewRect Bounds(const std::vector<Vec3>& outline, const ViewRect& within) const;
   bool EyeAt(const Link& l) const;
   const MeshBox& BoxOf(const MeshData* mesh);
   bool BoxInView(Vec3 lo, Vec3 hi, size_t planesAt, size_t planeCount) const;
@@ -78,6 +82,8 @@ class RoomCulling {
   std::vector<Room> rooms_;
   std::vector<Link> links_;
   std::vector<uint8_t> seen_;  // one per room, then the outside
+  std::vector<ViewRect> rects_;  // where each of those was seen
+  Mat4 viewProj_;
   bool skySeen_ = false;       // through a portal to the outside that no panel covers
   std::vector<Plane> planes_;  // the walk's views, as a stack
   std::vector<Vec3> clipA_, clipB_;

@@ -125,6 +125,50 @@ TEST_F(RoomCullingTest, HidesExactlyTheRoomsTheViewCannotReach) {
   }
 }
 
+const DrawItem* DrawOf(const FrameInput& f, World& w, const std::string& name) {
+  const Entity* e = w.GetScene().FindByName(name);
+  for (const DrawItem& d : f.draws)
+    if (e && d.source == e->GetComponent<MeshRenderer>()) return &d;
+  ADD_FAILURE() << name << " is not drawn at all";
+  return nullptr;
+}
+
+// Seen through the open door, room B's things are drawn only inside the doorway's outline on
+// screen, and room C's inside the part of it the far doorway leaves.
+TEST_F(RoomCullingTest, RoomsBeyondADoorwayAreClippedToItsOutline) {
+  World& w = Load(Rooms({1, 1.5f, 2}, 90, 90));
+  RenderSystem& rs = w.GetOrAddSystem<RenderSystem>();
+  const FrameInput& f = rs.Gather(640, 360);
+  const CameraItem& cam = f.cameras.front();
+  const Mat4 vp = cam.projection * cam.view;
+  ViewRect door{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const Vec3 p : {Vec3{4, 0, 1.4f}, Vec3{4, 2.2f, 1.4f}, Vec3{4, 0, 2.6f}, Vec3{4, 2.2f, 2.6f}}) {
+    const Vec4 c = vp * Vec4(p, 1);
+    door = {std::min(door.x0, c.x / c.w), std::min(door.y0, c.y / c.w), std::max(door.x1, c.x / c.w), std::max(door.y1, c.y / c.w)};
+  }
+  const DrawItem* b = DrawOf(f, w, "Thing B");
+  const DrawItem* c = DrawOf(f, w, "Thing C");
+  ASSERT_TRUE(b && c);
+  EXPECT_GT(rs.Rooms().Stats().drawsClipped, 0);
+  const float slack = 0.03f;  // the portal is 2 cm bigger than the opening
+  for (const DrawItem* d : {b, c}) {
+    EXPECT_FALSE(d->seenThrough.Whole());
+    EXPECT_FALSE(d->seenThrough.Empty());
+    EXPECT_GE(d->seenThrough.x0, door.x0 - slack);
+    EXPECT_GE(d->seenThrough.y0, door.y0 - slack);
+    EXPECT_LE(d->seenThrough.x1, door.x1 + slack);
+    EXPECT_LE(d->seenThrough.y1, door.y1 + slack);
+  }
+  // The far doorway is narrower than the near one and off to its side.
+  EXPECT_LT(c->seenThrough.x1 - c->seenThrough.x0, b->seenThrough.x1 - b->seenThrough.x0);
+  // The camera's own room, and what lies in no single room, are seen whole.
+  for (const char* whole : {"Thing A", "Across", "Above", "Wall AB Left"}) {
+    const DrawItem* d = DrawOf(f, w, whole);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->seenThrough.Whole()) << whole;
+  }
+}
+
 void DropRooms(World& w) {
   for (const char* bounds : {"A Bounds", "B Bounds", "C Bounds"}) w.GetScene().FindByName(bounds)->SetActive(false);
 }
