@@ -159,6 +159,12 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
             IN_ROOM.append((eid, room_name))
         return eid
 
+    # Of two halves, the one towards the room casts the wall's shadow (only outer walls cast):
+    # its face against the other half then looks out at the moon, and its room face is away
+    # from it. Every other face two halves share is left out, as nobody sees it.
+    caster = 1 if low is None and high else 0
+    axis = "Z" if along_x else "X"
+
     def place(name_, lo, hi, b, t):
         mid, length = (lo + hi) / 2, hi - lo
         faces = [(material, 0.0, WALL_T)] if isinstance(material, str) else \
@@ -167,9 +173,11 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
             f = fixed + off
             center = (mid, y0 + (b + t) / 2, f) if along_x else (f, y0 + (b + t) / 2, mid)
             size = (length, t - b, thick) if along_x else (thick, t - b, length)
+            casts = shadows and k == caster
+            mesh = "Box" if len(faces) == 1 or casts else f"Box Open {'+' if k == 0 else '-'}{axis}"
             if k == 0:
-                eid = under(solid(name_ if len(faces) == 1 else f"{name_} A", center, size, mat, parent, shadows=shadows),
-                            faces_room[0])
+                eid = under(solid(name_ if len(faces) == 1 else f"{name_} A", center, size, mat, parent,
+                                  shadows=casts, mesh=mesh), faces_room[0])
                 if len(faces) == 2:
                     # The first half's collider spans the whole thickness; the second half is only seen.
                     for c in entities[-1]["components"]:
@@ -178,7 +186,7 @@ def _wall(name, a0, a1, fixed, along_x, material, gaps, parent, y0=0.0, outside=
                             c["fields"]["center"] = [0, 0, 0.5] if along_x else [0.5, 0, 0]
             else:
                 under(ent(f"{name_} B", center, scale=size, parent=parent, layer="Wall",
-                          comps=[renderer("Box", mat, castShadows=False)]), faces_room[1])
+                          comps=[renderer(mesh, mat, **({} if casts else {"castShadows": False}))]), faces_room[1])
 
     cur = a0
     n = 0

@@ -128,7 +128,7 @@ def _covers(entities, world):
             continue
         for c in e["components"]:
             f = c.get("fields", {})
-            if c["type"] == "MeshRenderer" and f.get("mesh", "Box") == "Box" and _opaque(f, materials):
+            if c["type"] == "MeshRenderer" and f.get("mesh", "Box") in ("Box", "Box Open -X", "Box Open +X", "Box Open -Z", "Box Open +Z") and _opaque(f, materials):
                 b = world.box(e["id"])
                 if b:
                     out.append(b)

@@ -50,15 +50,27 @@ struct Builder {
   }
 };
 
-void BuildBox(MeshData& m) {
+// `open`: the outward normal of a face to leave out (zero: none).
+void BuildBox(MeshData& m, Vec3 open = {}) {
   Builder b{m};
   const Vec3 half{0.5f, 0.5f, 0.5f};
-  b.Face({0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1, half);
-  b.Face({0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, 1, half);
-  b.Face({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1, half);
-  b.Face({-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 1, half);
-  b.Face({0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1, half);
-  b.Face({0, -1, 0}, {1, 0, 0}, {0, 0, -1}, 1, half);
+  const Vec3 faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                            {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  for (const auto& f : faces)
+    if (!(f[0] == open)) b.Face(f[0], f[1], f[2], 1, half);
+}
+
+// "Box Open -X" and the like: a box without that face, for halves of a wall laid against each
+// other, whose shared faces nobody sees but the rasterizer would still walk.
+bool OpenFace(const std::string& name, Vec3& normal) {
+  static const std::string prefix = "Box Open ";
+  if (name.size() != prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const char sign = name[prefix.size()], axis = name[prefix.size() + 1];
+  if ((sign != '-' && sign != '+') || axis < 'X' || axis > 'Z') return false;
+  normal = Vec3{};
+  normal[axis - 'X'] = sign == '-' ? -1.0f : 1.0f;
+  return true;
 }
 
 void BuildGrid(MeshData& m, float size, int cells, bool plane) {
@@ -203,13 +215,16 @@ void ComputeNormals(MeshData& m) {
 }  // namespace
 
 bool MeshLibrary::IsPrimitive(const std::string& name) {
+  Vec3 open;
   return name == "Box" || name == "Plane" || name == "Quad" || name == "Cylinder" || name == "Sphere" ||
-         name == "Capsule";
+         name == "Capsule" || OpenFace(name, open);
 }
 
 bool MeshLibrary::BuildPrimitive(const std::string& name, MeshData& out) {
   out = MeshData{};
+  Vec3 open;
   if (name == "Box") BuildBox(out);
+  else if (OpenFace(name, open)) BuildBox(out, open);
   else if (name == "Plane") BuildGrid(out, 10.0f, 10, true);
   else if (name == "Quad") BuildGrid(out, 1.0f, 1, false);
   else if (name == "Cylinder") BuildCylinder(out, 24);

@@ -1,6 +1,7 @@
 // MeshLibrary: the meshes renderers and mesh colliders share, by name. Built-in primitives
 // ("Box" 1 m cube, "Plane" 10x10 m facing up, "Quad" 1x1 m facing -Z, "Cylinder" and
-// "Capsule" 2 m tall with radius 0.5, "Sphere" radius 0.5), all centred on the origin, and
+// "Capsule" 2 m tall with radius 0.5, "Sphere" radius 0.5, "Box Open -X" (or +X, -Y, +Y, -Z,
+// +Z) the cube without that face), all centred on the origin, and
 // data meshes from assets/meshes/<name>.json:
 //   {"positions": [x,y,z, ...], "normals": [...], "uvs": [u,v, ...], "indices": [...]}
 //   {"parts": [{"mesh": "Box", "position": [..], "rotation": [..], "scale": [..]}, ...]}
