@@ -209,14 +209,16 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
   const long long steadyFrames = done - kSettleFrames;
   const Platform::RenderStats* stats = renderer.Stats();
   std::printf("windowed: scene=%s frames=%lld size=%dx%d driver=%s gl=\"%s\" fps=%.1f steady=%.1f "
-              "work=%.2fms/frame (unpaced %.0f fps) quality=\"%s\" scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d\n",
+              "work=%.2fms/frame (unpaced %.0f fps) quality=\"%s\" scene=%dx%d msaa=%d shadows=%s draws=%d triangles=%d "
+              "unlit-by-shadow-light=%d\n",
               world.GetScene().Name().c_str(), done, world.GetDevice().ScreenWidth(), world.GetDevice().ScreenHeight(),
               window->VideoDriver().c_str(), renderer.GlDescription().c_str(), wall > 0 ? done / wall : 0.0,
               steadyFrames > 0 && steadyWall > 0 ? steadyFrames / steadyWall : 0.0,
               done ? workSeconds * 1000.0 / done : 0.0, workSeconds > 0 ? done / workSeconds : 0.0,
               world.GetDevice().Quality().name.c_str(),
               stats ? stats->sceneWidth : 0, stats ? stats->sceneHeight : 0, stats ? stats->samples : 0,
-              stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0);
+              stats && stats->shadows ? std::to_string(stats->shadowMapSize).c_str() : "off", stats ? stats->drawCalls : 0, stats ? stats->triangles : 0,
+              stats ? stats->unlitByShadowLight : 0);
 
   mainThread.Print("steady");
   PrintRenderThread(renderer, done);

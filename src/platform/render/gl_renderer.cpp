@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/mesh_refiner.h"
+#include "platform/render/shadow_occlusion.h"
 #include "platform/render/texture_library.h"
 
 namespace Platform {
@@ -33,6 +34,10 @@ constexpr uint64_t kRefinedKeepFrames = 3600;
 // On a software rasterizer a shadow map lives in the process's memory: none larger than this
 // (2 MB; 4096 would be 32 MB).
 constexpr int kSoftwareShadowMap = 1024;
+// A receiver's bias is at most 0.004 of the map's depth; the filtered lookup reads the texels
+// round the one it lands in.
+constexpr float kOccludedMargin = 0.005f;
+constexpr float kOccludedSpread = 2.0f;
 
 // A mesh refined for one scale, the scale in steps of an eighth of an octave.
 struct RefinedKey {
@@ -668,6 +673,9 @@ struct GlRenderer::Impl {
   int outputWidth = 1, outputHeight = 1;  // the image they draw into
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
+  // On a software rasterizer, what the still map hides: draws behind it skip the shadow light.
+  ShadowOcclusion occlusion;
+  std::vector<float> occlusionRows;
   uint64_t staticKey = 0, movingKey = 0;
   bool shadowsOn = false;
   bool software = false;       // a software rasterizer: no multisampling, smaller shadow maps
@@ -1000,6 +1008,25 @@ struct GlRenderer::Impl {
     staticKey = 0;
   }
 
+  // The still map as it is now, before any moving caster goes in. Only where shadow lookups
+  // are dear: the read waits for the casters to be drawn.
+  void ReadOcclusion() {
+    occlusion.Clear();
+    if (!software) return;
+    constexpr int kBand = 64;
+    occlusion.Begin(shadowSize, lightSpace);
+    occlusionRows.resize(static_cast<size_t>(shadowSize) * kBand);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int y = 0; y < shadowSize; y += kBand) {
+      const int rows = std::min(kBand, shadowSize - y);
+      glReadPixels(0, y, shadowSize, rows, GL_DEPTH_COMPONENT, GL_FLOAT, occlusionRows.data());
+      occlusion.AddRows(y, rows, occlusionRows.data());
+    }
+    occlusion.End();
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+  }
+
   void DrawCasters(const std::vector<const DrawItem*>& list, RenderStats& stats) {
     for (const DrawItem* d : list) {
       const GpuMesh& g = Mesh(d->mesh);
@@ -1193,6 +1220,7 @@ struct GlRenderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
       glClear(GL_DEPTH_BUFFER_BIT);
       DrawCasters(staticCasters, stats);
+      ReadOcclusion();
     }
     movingKey = mKey;
     glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
@@ -1279,13 +1307,16 @@ struct GlRenderer::Impl {
     WorldBox(d, g, lo, hi);
     int picked[kMaxLightsPerDraw];
     int n = 0;
-    bool shadowed = false;
+    bool shadowed = false, unlit = false;
     if (shadowsOn && shadowLight >= 0 && LightReaches(frame->lights[shadowLight], lo, hi)) {
-      picked[n++] = shadowLight;
-      shadowed = true;
+      // Behind the still casters by more than the lookup's bias and filter: not lit by it at all.
+      unlit = occlusion.Valid() && occlusion.Hidden(lo, hi, kOccludedMargin, kOccludedSpread);
+      if (!unlit) picked[n++] = shadowLight;
+      shadowed = !unlit;
+      stats.unlitByShadowLight += unlit;
     }
     for (int i = 0; i < static_cast<int>(frame->lights.size()) && n < kMaxLightsPerDraw; ++i)
-      if (i != shadowLight || !shadowed)
+      if (i != shadowLight || (!shadowed && !unlit))
         if (LightReaches(frame->lights[i], lo, hi)) picked[n++] = i;
     MeshProgram* p = Use(baseVariant | (shadowed ? kVariantShadow : 0));
     if (!p) return;

@@ -14,6 +14,7 @@ struct RenderStats {
   int shadowRedraws = 0;   // times the still casters' map was drawn since the start
   int shadowPatchTexels = 0;  // the copy kept of what the moving casters cover in the map
   int lightsShaded = 0;    // lights summed over the draws
+  int unlitByShadowLight = 0;  // draws the shadow light reaches whose box its still casters hide
   bool composite = false;  // a blit copied the scene up (resolve or scale) after it was drawn
   // A software rasterizer: multisampling off and shadow maps held to 1024, since both would
   // live in the process's own memory.

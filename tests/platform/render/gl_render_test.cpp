@@ -338,6 +338,33 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
   EXPECT_GT(unshaded, sunny - 20) << "shadows must be off on the lower levels";
 }
 
+// A crate under a still roof is drawn without the sun at all, and gets it back once the roof
+// has moved off: what the still casters hide is read again whenever their map is redrawn.
+TEST_F(GlRenderTest, WhatStillCastersHideGoesWithoutTheSunUntilTheyMove) {
+  const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+    {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
+    {"id": 3, "name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
+    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]},
+    {"id": 5, "name": "Crate", "position": [0, 0.3, 0], "scale": [0.4, 0.4, 0.4], "components": [{"type": "MeshRenderer"}]}
+    ]})";
+  Load(scene);
+  world_->GetDevice().SetQualityLevel(3, true);
+  Bitmap img = Draw();
+  const Vec3 top = Camera::Main(*world_)->WorldToScreenPoint({0, 0.5f, 0}, kW, kH);
+  const int x = static_cast<int>(top.x), y = static_cast<int>(top.y);
+  const int shaded = At(img, x, y)[1];
+  EXPECT_EQ(renderer_->Stats()->unlitByShadowLight, 1) << "only the crate lies wholly under the roof";
+  for (int i = 0; i < 3; ++i) img = Draw();
+  EXPECT_EQ(At(img, x, y)[1], shaded) << "the same picture while nothing moves";
+  world_->GetScene().FindByName("Roof")->GetTransform().SetPosition({2.5f, 1.5f, 0});
+  img = Draw();
+  EXPECT_EQ(renderer_->Stats()->unlitByShadowLight, 0);
+  EXPECT_GT(At(img, x, y)[1], shaded + 80) << "the crate stayed dark after the roof moved off";
+  world_->GetDevice().SetQualityLevel(2, true);
+}
+
 // At every level with shadows: the moving casters are drawn over the cached map and taken out
 // again when they move on.
 TEST_F(GlRenderTest, AMovingCasterKeepsTheStillShadowsCached) {
