@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/render/face_planes.h"
 #include "platform/render/mesh_refiner.h"
 #include "platform/render/shadow_occlusion.h"
 #include "platform/render/texture_library.h"
@@ -160,7 +161,9 @@ uniform vec4 uFogColor;
 // is in all three already (each scaled by what the fog leaves), so a pixel only adds them up.
 out vec4 vDiffuse;    // rgb ambient and the unshadowed lights, times the vertex colour; a its alpha
 out vec3 vHighlight;  // the highlights and the glow, plus the fog's colour
+#if SHADOW
 out vec3 vShadowed;   // the shadow light's diffuse (times the vertex colour)
+#endif
 #else
 out vec3 vWorld;
 out vec3 vNormal;
@@ -182,8 +185,8 @@ void main() {
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
   int first = 0;
-  vShadowed = vec3(0.0);
 #if SHADOW
+  vShadowed = vec3(0.0);
   float ndl0 = 0.0;
   if (uLightCount > 0) {
     vec2 s = Light(0, w.xyz, n, v);
@@ -204,7 +207,9 @@ void main() {
   }
   float fog = FogAt(eyeDist);
   vDiffuse = vec4(aColor.rgb * diffuse * (1.0 - fog), aColor.a);
+#if SHADOW
   vShadowed *= 1.0 - fog;
+#endif
   vHighlight = (highlight + uEmission) * (1.0 - fog) + uFogColor.rgb * fog;
 #else
   vColor = aColor;
@@ -227,7 +232,9 @@ uniform float uDisplayGamma;  // 1 / (2.2 times the player's brightness)
 #if VERTEX
 in vec4 vDiffuse;
 in vec3 vHighlight;
+#if SHADOW
 in vec3 vShadowed;
+#endif
 #else
 uniform vec3 uEmission;
 uniform vec4 uFogColor;
@@ -268,11 +275,10 @@ void main() {
 #if VERTEX
   vec3 base = uColor.rgb * tex.rgb;
 #if SHADOW
-  float shadow0 = ShadowAt(vLightPos.xyz / vLightPos.w);
+  vec3 lit = base * (vDiffuse.rgb + vShadowed * ShadowAt(vLightPos.xyz / vLightPos.w)) + vHighlight;
 #else
-  float shadow0 = 1.0;
+  vec3 lit = base * vDiffuse.rgb + vHighlight;
 #endif
-  vec3 lit = base * (vDiffuse.rgb + vShadowed * shadow0) + vHighlight;
   float alpha = vDiffuse.a;
 #else
   vec3 albedo = uColor.rgb * tex.rgb * vColor.rgb;
@@ -424,6 +430,7 @@ struct GpuMesh {
   Vec3 center;  // bounding sphere in mesh space
   float radius = 0;
   Vec3 lo, hi;  // bounding box in mesh space
+  FacePlanes planes;
 };
 
 // The six planes of a view-projection's frustum, pointing inwards (xyz normal, w offset).
@@ -887,6 +894,7 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m->indices.size());
     g.version = m->version;
+    g.planes.Build(*m);
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (const Vec3& p : m->positions)
       for (int i = 0; i < 3; ++i) {
@@ -1300,6 +1308,19 @@ struct GlRenderer::Impl {
     return p;
   }
 
+  // In the mesh's own space, which keeps which side of a face the eye and the light are on;
+  // a mirroring model turns its faces inside out, so it is left alone.
+  bool TurnedFrom(const DrawItem& d, const GpuMesh& g, const Mat4& inv, const LightItem& l) const {
+    if (!passCam || !g.planes.Usable()) return false;
+    const auto& a = d.model.m;
+    const float det = a[0][0] * (a[1][1] * a[2][2] - a[2][1] * a[1][2]) - a[1][0] * (a[0][1] * a[2][2] - a[2][1] * a[0][2]) +
+                      a[2][0] * (a[0][1] * a[1][2] - a[1][1] * a[0][2]);
+    if (det <= 0) return false;
+    const bool directional = l.type == LightType::Directional;
+    return g.planes.TurnedFrom(inv.MultiplyPoint(passCam->position), directional,
+                               directional ? inv.MultiplyVector(-l.direction) : Vec3{}, inv.MultiplyPoint(l.position));
+  }
+
   void DrawMesh(const DrawItem& d, RenderStats& stats) {
     GpuMesh& g = Mesh(d.mesh);
     // The lights whose range reaches the draw's box, the shadow caster first.
@@ -1308,14 +1329,19 @@ struct GlRenderer::Impl {
     int picked[kMaxLightsPerDraw];
     int n = 0;
     bool shadowed = false, unlit = false;
+    const Mat4 inv = d.model.Inverse();
     if (shadowsOn && shadowLight >= 0 && LightReaches(frame->lights[shadowLight], lo, hi)) {
-      // Behind the still casters by more than the lookup's bias and filter: not lit by it at all.
-      unlit = occlusion.Valid() && occlusion.Hidden(lo, hi, kOccludedMargin, kOccludedSpread);
+      // Every face in sight turned from it, or behind the still casters by more than the
+      // lookup's bias and filter: not lit by it at all.
+      unlit = TurnedFrom(d, g, inv, frame->lights[shadowLight]) ||
+              (occlusion.Valid() && occlusion.Hidden(lo, hi, kOccludedMargin, kOccludedSpread));
       if (!unlit) picked[n++] = shadowLight;
       shadowed = !unlit;
       stats.unlitByShadowLight += unlit;
     }
-    for (int i = 0; i < static_cast<int>(frame->lights.size()) && n < kMaxLightsPerDraw; ++i)
+    // The shadow light keeps its place when left out, so the draw gets the same lamps as ever.
+    const int most = unlit ? kMaxLightsPerDraw - 1 : kMaxLightsPerDraw;
+    for (int i = 0; i < static_cast<int>(frame->lights.size()) && n < most; ++i)
       if (i != shadowLight || (!shadowed && !unlit))
         if (LightReaches(frame->lights[i], lo, hi)) picked[n++] = i;
     MeshProgram* p = Use(baseVariant | (shadowed ? kVariantShadow : 0));
@@ -1344,7 +1370,6 @@ struct GlRenderer::Impl {
     stats.lightsShaded += n;
     SetMat4(p->model, d.model);
     // Normal matrix: inverse transpose of the model's upper 3x3.
-    const Mat4 inv = d.model.Inverse();
     float nm[9];
     for (int col = 0; col < 3; ++col)
       for (int row = 0; row < 3; ++row) nm[col * 3 + row] = inv.m[row][col];

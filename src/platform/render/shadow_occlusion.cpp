@@ -5,6 +5,10 @@
 
 namespace Platform {
 
+namespace {
+constexpr float kSpan = 16.0f;
+}  // namespace
+
 void ShadowOcclusion::Clear() {
   valid_ = false;
   size_ = 0;
@@ -80,10 +84,11 @@ bool ShadowOcclusion::Hidden(Vec3 lo, Vec3 hi, float margin, float spread) const
   // Off the map nothing is known of it, and past its far end the lookup counts as lit.
   const float s = static_cast<float>(size_);
   if (u0 < 0 || v0 < 0 || u1 >= s || v1 >= s || zFar >= 1.0f) return false;
-  // The finest level at which the box spans at most two texels each way.
+  // The finest level at which the box spans at most kSpan texels each way: coarser texels
+  // take in more of what lies round the box, which may be lit.
   int level = 0;
   float scale = 0.5f;
-  while (level + 1 < static_cast<int>(sizes_.size()) && ((u1 - u0) * scale > 2.0f || (v1 - v0) * scale > 2.0f)) {
+  while (level + 1 < static_cast<int>(sizes_.size()) && ((u1 - u0) * scale > kSpan || (v1 - v0) * scale > kSpan)) {
     ++level;
     scale *= 0.5f;
   }

@@ -74,6 +74,25 @@ TEST(MeshLibrary, PrimitivesAreClosedWoundOutwardAndSized) {
   EXPECT_FALSE(MeshLibrary::BuildPrimitive("Teapot", unused));
 }
 
+// A box without one face: the other five as the box has them, nothing facing that way.
+TEST(MeshLibrary, OpenBoxesLeaveOutExactlyTheirFace) {
+  const std::pair<const char*, Vec3> cases[] = {{"Box Open -X", {-1, 0, 0}}, {"Box Open +X", {1, 0, 0}},
+                                                {"Box Open -Y", {0, -1, 0}}, {"Box Open +Y", {0, 1, 0}},
+                                                {"Box Open -Z", {0, 0, -1}}, {"Box Open +Z", {0, 0, 1}}};
+  for (const auto& [name, open] : cases) {
+    MeshData m;
+    ASSERT_TRUE(MeshLibrary::IsPrimitive(name)) << name;
+    ASSERT_TRUE(MeshLibrary::BuildPrimitive(name, m)) << name;
+    EXPECT_EQ(m.TriangleCount(), 10u) << name;
+    for (const Vec3& n : m.normals) EXPECT_LT(Dot(n, open), 0.5f) << name;
+  }
+  for (const char* bad : {"Box Open", "Box Open X", "Box Open -W", "Box Open +XY", "box open -x"}) {
+    MeshData m;
+    EXPECT_FALSE(MeshLibrary::IsPrimitive(bad)) << bad;
+    EXPECT_FALSE(MeshLibrary::BuildPrimitive(bad, m)) << bad;
+  }
+}
+
 TEST(MeshLibrary, DataMeshesFromPartsAndTriangles) {
   MeshData m;
   std::string error;
