@@ -19,6 +19,8 @@ constexpr int kMaxDepth = 12;
 // it with the whole view: standing in a doorway must not cut the view to a sliver.
 constexpr float kEyeAtPortal = 0.35f;
 constexpr float kInsideSlack = 0.02f;
+// Portals' planes closer than this are one plane.
+constexpr float kSamePlane = 0.01f;
 
 float Axis(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
@@ -50,6 +52,7 @@ void RoomCulling::Collect(Vec3 eye) {
     links_.push_back(l);
   }
   eye_ = eye;
+  onPath_.assign(links_.size(), 0);
   seen_.assign(rooms_.size() + 1, 0);
   rects_.assign(rooms_.size() + 1, ViewRect::None());
 }
@@ -62,6 +65,14 @@ bool RoomCulling::EyeAt(const Link& l) const {
   const float w0 = std::min(Axis(l.corners[0], w), Axis(l.corners[2], w)) - kEyeAtPortal;
   const float w1 = std::max(Axis(l.corners[0], w), Axis(l.corners[2], w)) + kEyeAtPortal;
   return Axis(eye_, u) >= u0 && Axis(eye_, u) <= u1 && Axis(eye_, w) >= w0 && Axis(eye_, w) <= w1;
+}
+
+bool RoomCulling::OnPathPlane(const Link& l) const {
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (onPath_[i] && links_[i].axis == l.axis &&
+        std::fabs(Axis(links_[i].corners[0], l.axis) - Axis(l.corners[0], l.axis)) < kSamePlane)
+      return true;
+  return false;
 }
 
 bool RoomCulling::BoxInView(Vec3 lo, Vec3 hi, size_t at, size_t count) const {
@@ -102,12 +113,25 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth, co
       }
     }
   if (depth >= kMaxDepth) {
-    overflow_ = true;
+    // Whatever lies further on lies in this view: every room in it counts as seen through it.
+    for (size_t i = 0; i < rooms_.size(); ++i) {
+      const Room& r = rooms_[i];
+      const Vec3 m(r.margin, r.margin, r.margin);
+      if (BoxInView(r.lo - m, r.hi + m, at, count)) {
+        seen_[i] = 1;
+        rects_[i].Grow(rect);
+      }
+    }
+    seen_[static_cast<size_t>(outside)] = 1;
+    rects_[static_cast<size_t>(outside)].Grow(rect);
+    skySeen_ = true;
     return;
   }
   for (size_t li = 0; li < links_.size() && !overflow_; ++li) {
     const Link& l = links_[li];
-    if (static_cast<int>(li) == via || !l.open || (l.a != room && l.b != room)) continue;
+    // A straight line crosses a plane once: not again through a portal crossed on the way
+    // here, nor through another in its plane (out at one window, back in at the next).
+    if (!l.open || (l.a != room && l.b != room) || OnPathPlane(l)) continue;
     const int other = l.a == room ? l.b : l.a;
     if (++budget_ > kBudget) {
       overflow_ = true;
@@ -115,7 +139,9 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth, co
     }
     if (EyeAt(l)) {
       ++stats_.portalsPassed;
+      onPath_[li] = 1;
       Walk(other, at, count, static_cast<int>(li), depth + 1, rect);
+      onPath_[li] = 0;
       continue;
     }
     // The portal's outline clipped to the current view.
@@ -155,7 +181,9 @@ void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth, co
     const float plane = Axis(l.corners[0], l.axis);
     if (Axis(eye_, l.axis) > plane) normal = normal * -1.0f;
     planes_.push_back({normal, -Dot(normal, l.corners[0])});
+    onPath_[li] = 1;
     Walk(other, newAt, planes_.size() - newAt, static_cast<int>(li), depth + 1, through);
+    onPath_[li] = 0;
     planes_.resize(newAt);
   }
 }

@@ -6,7 +6,8 @@
 // `roomHidden`: the camera pass skips it, the shadow pass keeps it, so shadows cast into seen
 // rooms stay. A draw that is seen only through portals gets `seenThrough`: the screen bounds of
 // the narrowed outlines it was seen through, so the rasterizer skips the rest of the image.
-// A camera in no room, or a walk too long to finish, sees everything. Unless the
+// A walk as deep as it may go sees every room in its view from there on. A camera in no room,
+// or a walk with too many crossings to finish, sees everything. Unless the
 // walk went out through a portal that is not `skyCovered`, the frame is marked `skyHidden`.
 // Depends on core (RoomCell, RoomPortal, FrameInput).
 #pragma once
@@ -74,6 +75,7 @@ class RoomCulling {
   void Walk(int room, size_t planesAt, size_t planeCount, int via, int depth, const ViewRect& rect);
   ViewRect Bounds(const std::vector<Vec3>& outline, const ViewRect& within) const;
   bool EyeAt(const Link& l) const;
+  bool OnPathPlane(const Link& l) const;
   const MeshBox& BoxOf(const MeshData* mesh);
   bool BoxInView(Vec3 lo, Vec3 hi, size_t planesAt, size_t planeCount) const;
 
@@ -81,6 +83,7 @@ class RoomCulling {
   ComponentList<RoomPortal> portals_;
   std::vector<Room> rooms_;
   std::vector<Link> links_;
+  std::vector<uint8_t> onPath_;  // one per link: crossed on the way to the room walked now
   std::vector<uint8_t> seen_;  // one per room, then the outside
   std::vector<ViewRect> rects_;  // where each of those was seen
   Mat4 viewProj_;

@@ -169,6 +169,35 @@ TEST_F(RoomCullingTest, RoomsBeyondADoorwayAreClippedToItsOutline) {
   }
 }
 
+// A row of rooms 2 m long along +x with a doorway in every wall between, all in line: the
+// walk down it goes deeper than it may, and what lies past that must still be drawn.
+std::string Row(int rooms) {
+  std::string s = R"({"settings": {"render": {"ambient": [0, 0, 0], "skyColor": [0, 0, 0], "fog": false}},
+    "entities": [
+    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0.5, 1.5, 1], "rotation": [0, 90, 0],
+     "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]})";
+  for (int i = 0; i < rooms; ++i) {
+    const std::string x = std::to_string(i * 2 + 1), id = std::to_string(100 + i);
+    s += R"(,{"id": )" + id + R"(, "name": "Bounds )" + std::to_string(i) + R"(", "position": [)" + x +
+         R"(, 1.5, 1], "scale": [2, 3, 2], "components": [{"type": "RoomCell"}]})";
+    if (i > 0)
+      s += R"(,{"id": )" + std::to_string(200 + i) + R"(, "name": "Door )" + std::to_string(i) + R"(", "position": [)" +
+           std::to_string(i * 2) + R"(, 1.1, 1], "components": [{"type": "RoomPortal", "fields": {"roomA": {"entity": )" +
+           std::to_string(99 + i) + R"(}, "roomB": {"entity": )" + id + R"(}, "size": [0, 2.2, 1.2]}}]})";
+  }
+  s += Solid(300, "Far Thing", {static_cast<float>(rooms * 2 - 1), 1.2f, 1}, {0.4f, 0.4f, 0.4f}, {1, 1, 1});
+  return s + "]}";
+}
+
+TEST_F(RoomCullingTest, AWalkDeeperThanItMayStillSeesWhatLiesAhead) {
+  World& w = Load(Row(16));
+  RenderSystem& rs = w.GetOrAddSystem<RenderSystem>();
+  const FrameInput& f = rs.Gather(640, 360);
+  EXPECT_FALSE(rs.Rooms().Stats().everything) << "gave up on the rooms";
+  EXPECT_EQ(rs.Rooms().Stats().roomsSeen, 16);
+  EXPECT_FALSE(Hidden(f, w, "Far Thing"));
+}
+
 void DropRooms(World& w) {
   for (const char* bounds : {"A Bounds", "B Bounds", "C Bounds"}) w.GetScene().FindByName(bounds)->SetActive(false);
 }
