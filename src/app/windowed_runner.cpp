@@ -106,10 +106,20 @@ void StartRenderThread(Platform::RenderWindow& window, Platform::RenderSystem& r
   renderer.StartRenderThread([w] { w->MakeCurrent(); }, [w] { w->LeaveThread(); }, [w] { w->Swap(); });
 }
 
-void PrintRenderThread(const Platform::RenderSystem& renderer, long long frames) {
-  if (frames > 0 && renderer.RenderThreadRunning())
-    std::printf("render thread: %.2fms CPU per frame (the GL calls, with the rasterizer's vertex work)\n",
-                renderer.RenderThreadCpuMs() / static_cast<double>(frames));
+// `settle`: the frames left out of the figures of a frame's time (shaders, first uploads).
+void PrintRenderThread(Platform::RenderSystem& renderer, long long frames, long long settle) {
+  if (frames <= 0 || !renderer.RenderThreadRunning()) return;
+  renderer.Finish();  // the last frame's time is written by the render thread
+  std::printf("render thread: %.2fms CPU per frame (the GL calls, with the rasterizer's vertex work)\n",
+              renderer.RenderThreadCpuMs() / static_cast<double>(frames));
+  const std::vector<float>& all = renderer.RenderThreadFrameMs();
+  if (static_cast<long long>(all.size()) <= settle) return;
+  std::vector<float> t(all.begin() + settle, all.end());
+  std::sort(t.begin(), t.end());
+  const float median = t[t.size() / 2], p90 = t[t.size() * 9 / 10];
+  // Paced to the display's rate, a frame rate shows only what is below it; this shows the room.
+  std::printf("render thread: %.2fms a frame from hand-over to swap (median of %zu steady frames, p90 %.2fms): "
+              "%.0f fps unpaced\n", median, t.size(), p90, median > 0 ? 1000.0 / median : 0.0);
 }
 
 }  // namespace
@@ -221,7 +231,7 @@ int RunWindowed(const AppOptions& o, Platform::World& world, bool probeQuality) 
               stats ? stats->unlitByShadowLight : 0);
 
   mainThread.Print("steady");
-  PrintRenderThread(renderer, done);
+  PrintRenderThread(renderer, done, kSettleFrames);
   if (o.passTimes && done > 0)
     std::printf("pass times: shadow=%.2fms scene=%.2fms composite=%.2fms ui=%.2fms (averages over %lld frames)\n",
                 passMs[0] / done, passMs[1] / done, passMs[2] / done, passMs[3] / done, done);
@@ -278,7 +288,7 @@ int RunWindowedPlayer(const AppOptions& o, Platform::World& world,
   });
   // Scene loads included: those frames are long by design.
   mainThread.Print("played");
-  PrintRenderThread(renderer, done);
+  PrintRenderThread(renderer, done, 0);
   int rc = 0;
   if (!o.screenshotFile.empty()) {
     if (shot < 0) shot = renderer.WriteScreenshot(o.screenshotFile, error) ? 1 : 0;

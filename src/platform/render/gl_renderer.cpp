@@ -313,6 +313,34 @@ void main() {
 }
 )";
 
+// Whether a plain, opaque UI rectangle covers the whole w x h image (a cut scene's black, a
+// loading cover): the 3D image under it would be drawn for nobody.
+bool UiHidesScene(const UiDrawList* ui, int w, int h) {
+  if (!ui) return false;
+  for (const UiDrawBatch& b : ui->batches) {
+    if (!b.texture.empty() || static_cast<size_t>(b.firstIndex) + b.indexCount > ui->indices.size()) continue;
+    for (uint32_t q = 0; q + 6 <= b.indexCount; q += 6) {
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      bool opaque = true, square = true;
+      for (uint32_t k = 0; k < 6 && opaque && square; ++k) {
+        const uint32_t i = ui->indices[b.firstIndex + q + k];
+        if (i >= ui->vertices.size()) return false;
+        const UiVertex& v = ui->vertices[i];
+        opaque = v.color.a >= 0.999f;
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+      }
+      // Each corner on the rectangle's bounds, so a turned quad does not pass for one.
+      for (uint32_t k = 0; k < 6 && opaque && square; ++k) {
+        const UiVertex& v = ui->vertices[ui->indices[b.firstIndex + q + k]];
+        square = (v.position.x == x0 || v.position.x == x1) && (v.position.y == y0 || v.position.y == y1);
+      }
+      if (opaque && square && x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(w) && y1 >= static_cast<float>(h)) return true;
+    }
+  }
+  return false;
+}
+
 std::string VariantSource(const char* body, int bits, bool fragment) {
   std::string src = "#version 330 core\n";
   src += std::string("#define SHADOW ") + ((bits & kVariantShadow) ? "1" : "0") + "\n";
@@ -1519,6 +1547,9 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.frame = &f;
   m.current = -1;
   m.Mark();
+  const bool hidden = UiHidesScene(f.ui, w, h);
+  stats_.sceneHiddenByUi = hidden;
+  if (hidden) mainCam = nullptr;  // no shadows to draw for it either
   m.ShadowPass(f, mainCam, stats_);
   if (m.software) glFlush();
   stats_.shadowMs = m.Mark();
@@ -1585,6 +1616,7 @@ void GlRenderer::Draw(const FrameInput& f) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadowsOn ? m.shadowTexture : 0);
   for (const auto& cam : f.cameras) {
+    if (hidden) break;
     if (cam.clearDepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
     } else {

@@ -15,6 +15,7 @@ struct RenderStats {
   int shadowPatchTexels = 0;  // the copy kept of what the moving casters cover in the map
   int lightsShaded = 0;    // lights summed over the draws
   int unlitByShadowLight = 0;  // draws the shadow light reaches whose box its still casters hide
+  bool sceneHiddenByUi = false;  // an opaque UI rectangle covered it all: no 3D passes
   bool composite = false;  // a blit copied the scene up (resolve or scale) after it was drawn
   // A software rasterizer: multisampling off and shadow maps held to 1024, since both would
   // live in the process's own memory.

@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/load_error.h"
@@ -62,6 +63,8 @@ void RenderSystem::StartRenderThread(std::function<void()> bind, std::function<v
   StopRenderThread();
   swap_ = std::move(swap);
   captured_ = false;
+  frameMs_.clear();
+  frameMs_.reserve(kFrameTimesKept);
   thread_ = std::make_unique<RenderThread>(std::move(bind), std::move(unbind));
 }
 
@@ -437,11 +440,14 @@ void RenderSystem::Render() {
   sentCapture_ = std::exchange(captureNext_, false);
   // Only `this` is taken along, so handing a frame over allocates nothing.
   thread_->Post([this] {
+    const auto start = std::chrono::steady_clock::now();
     gl_->SetWindowTarget(sentPresent_);
     gl_->Draw(sent_);
     if (sentPresent_) gl_->Present(sent_.width, sent_.height);
     captured_ = sentCapture_ && gl_->ReadOutput(capturedImage_);
     if (sentPresent_ && swap_) swap_();
+    if (frameMs_.size() < frameMs_.capacity())
+      frameMs_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 #include <unordered_set>
 
@@ -62,6 +63,11 @@ class RenderSystem final : public System {
   bool RenderThreadRunning() const { return thread_ != nullptr; }
   // The render thread's CPU time since it started, in milliseconds (0 without one).
   double RenderThreadCpuMs() const;
+  // Each frame's time on the render thread, from taking it over to its swap (the rasterizer's
+  // work included): what sets the frame rate when the main thread keeps up. Read once the
+  // thread is stopped or waited for; at most kFrameTimesKept are kept.
+  static constexpr size_t kFrameTimesKept = 1 << 16;
+  const std::vector<float>& RenderThreadFrameMs() const { return frameMs_; }
   // Keeps the next rendered frame's image for ReadLastFrame and screenshots: on the render
   // thread the window's picture is gone once it has been swapped.
   void CaptureNextFrame() { captureNext_ = true; }
@@ -154,6 +160,7 @@ class RenderSystem final : public System {
   std::unordered_set<std::string> textureNames_;
   // The render thread and the frame it draws, with its own copies.
   std::unique_ptr<RenderThread> thread_;
+  std::vector<float> frameMs_;
   std::function<void()> swap_;
   FrameInput sent_;
   UiDrawList sentUi_;

@@ -538,6 +538,54 @@ void AddQuad(UiDrawList& list, float x0, float y0, float x1, float y1, const std
   list.batches.push_back({texture, first, 6});
 }
 
+// A plain opaque rectangle over the whole image (a cut scene's black) leaves the 3D passes
+// out; anything less than that does not.
+TEST_F(GlRenderTest, AnOpaqueUiCoverOverEverythingLeavesTheSceneOut) {
+  Load(kLitBox);
+  OneTexture tex;
+  tex.bitmap.Resize(2, 2);
+  const float w = kW, h = kH;
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    const char* texture;
+    float alpha;
+    bool turned, hides;
+  };
+  const Case cases[] = {
+      {"opaque, the whole image", 0, 0, w, h, "", 1, false, true},
+      {"opaque, past the edges", -10, -10, w + 10, h + 10, "", 1, false, true},
+      {"nearly opaque", 0, 0, w, h, "", 0.9f, false, false},
+      {"a pixel short", 0, 0, w - 1, h, "", 1, false, false},
+      {"textured (its alpha may show through)", 0, 0, w, h, "swatch", 1, false, false},
+      {"turned, its corners out past the image", -200, -200, w + 200, h + 200, "", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiDrawList list;
+    AddQuad(list, 20, 20, 40, 40, "", Color(1, 1, 1, 1));  // a button under it
+    AddQuad(list, c.x0, c.y0, c.x1, c.y1, c.texture, Color(0, 0, 0, c.alpha));
+    if (c.turned) {
+      // A diamond: the corners at the middles of the rectangle's sides.
+      const size_t v = list.vertices.size() - 4;
+      const float mx = (c.x0 + c.x1) / 2, my = (c.y0 + c.y1) / 2;
+      list.vertices[v].position = {mx, c.y0};
+      list.vertices[v + 1].position = {c.x1, my};
+      list.vertices[v + 2].position = {mx, c.y1};
+      list.vertices[v + 3].position = {c.x0, my};
+    }
+    renderer_->DrawUi(list, tex);
+    const Bitmap img = Draw();
+    EXPECT_EQ(renderer_->Stats()->sceneHiddenByUi, c.hides);
+    if (c.hides) {
+      EXPECT_EQ(renderer_->Stats()->drawCalls, 2) << "only the UI is drawn";
+      EXPECT_LT(At(img, kW / 2, kH / 2)[0], 5);
+    } else {
+      EXPECT_GT(renderer_->Stats()->drawCalls, 2);
+    }
+  }
+}
+
 // UI on top of the 3D image, in pixels from the bottom-left, with its textures re-uploaded
 // when their version changes.
 TEST_F(GlRenderTest, UiDrawListGoesOverTheScene) {
