@@ -98,30 +98,26 @@ ViewRect RoomCulling::Bounds(const std::vector<Vec3>& outline, const ViewRect& w
   return r;
 }
 
+void RoomCulling::SeeRoomsInView(size_t at, size_t count, const ViewRect& rect) {
+  for (size_t i = 0; i < rooms_.size(); ++i) {
+    const Room& r = rooms_[i];
+    const Vec3 m(r.margin, r.margin, r.margin);
+    if (BoxInView(r.lo - m, r.hi + m, at, count)) {
+      seen_[i] = 1;
+      rects_[i].Grow(rect);
+    }
+  }
+}
+
 void RoomCulling::Walk(int room, size_t at, size_t count, int via, int depth, const ViewRect& rect) {
   seen_[static_cast<size_t>(room)] = 1;
   rects_[static_cast<size_t>(room)].Grow(rect);
   const int outside = static_cast<int>(rooms_.size());
   if (room == outside && (via < 0 || !links_[static_cast<size_t>(via)].portal->skyCovered)) skySeen_ = true;
-  if (room == outside)
-    for (size_t i = 0; i < rooms_.size(); ++i) {
-      const Room& r = rooms_[i];
-      const Vec3 m(r.margin, r.margin, r.margin);
-      if (BoxInView(r.lo - m, r.hi + m, at, count)) {
-        seen_[i] = 1;
-        rects_[i].Grow(rect);
-      }
-    }
+  if (room == outside) SeeRoomsInView(at, count, rect);
   if (depth >= kMaxDepth) {
     // Whatever lies further on lies in this view: every room in it counts as seen through it.
-    for (size_t i = 0; i < rooms_.size(); ++i) {
-      const Room& r = rooms_[i];
-      const Vec3 m(r.margin, r.margin, r.margin);
-      if (BoxInView(r.lo - m, r.hi + m, at, count)) {
-        seen_[i] = 1;
-        rects_[i].Grow(rect);
-      }
-    }
+    SeeRoomsInView(at, count, rect);
     seen_[static_cast<size_t>(outside)] = 1;
     rects_[static_cast<size_t>(outside)].Grow(rect);
     skySeen_ = true;

@@ -76,6 +76,8 @@ class RoomCulling {
   ViewRect Bounds(const std::vector<Vec3>& outline, const ViewRect& within) const;
   bool EyeAt(const Link& l) const;
   bool OnPathPlane(const Link& l) const;
+  // Every room whose grown box lies in the view counts as seen through `rect`.
+  void SeeRoomsInView(size_t planesAt, size_t planeCount, const ViewRect& rect);
   const MeshBox& BoxOf(const MeshData* mesh);
   bool BoxInView(Vec3 lo, Vec3 hi, size_t planesAt, size_t planeCount) const;
 

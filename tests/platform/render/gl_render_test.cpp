@@ -307,15 +307,19 @@ TEST_F(GlRenderTest, TheProbeFrameDrawsARoomAtTheDevicesLevel) {
   world_->GetDevice().SetQualityLevel(2, true);
 }
 
-TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
-  const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
+// A sun straight overhead, a floor and a roof over part of it, seen from above at 45 degrees.
+std::string UnderARoof(const std::string& extra = "") {
+  return R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
     "entities": [
     {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
     {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
     {"id": 3, "name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
-    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]}
-    ]})";
-  Load(scene);
+    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]})" +
+         extra + "]}";
+}
+
+TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
+  Load(UnderARoof());
   world_->GetDevice().SetQualityLevel(3, true);
   Bitmap img = Draw();
   const Camera* cam = Camera::Main(*world_);
@@ -341,15 +345,7 @@ TEST_F(GlRenderTest, ShadowsDarkenWhatIsBehindACaster) {
 // A crate under a still roof is drawn without the sun at all, and gets it back once the roof
 // has moved off: what the still casters hide is read again whenever their map is redrawn.
 TEST_F(GlRenderTest, WhatStillCastersHideGoesWithoutTheSunUntilTheyMove) {
-  const std::string scene = R"({"settings": {"render": {"ambient": [0.05, 0.05, 0.05], "skyColor": [0, 0, 0], "fog": false}},
-    "entities": [
-    {"id": 1, "name": "Cam", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
-    {"id": 2, "name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {"type": "directional", "shadows": true}}]},
-    {"id": 3, "name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane"}}]},
-    {"id": 4, "name": "Roof", "position": [0, 1.5, 0], "scale": [1.5, 0.1, 1.5], "components": [{"type": "MeshRenderer"}]},
-    {"id": 5, "name": "Crate", "position": [0, 0.3, 0], "scale": [0.4, 0.4, 0.4], "components": [{"type": "MeshRenderer"}]}
-    ]})";
-  Load(scene);
+  Load(UnderARoof(R"(,{"id": 5, "name": "Crate", "position": [0, 0.3, 0], "scale": [0.4, 0.4, 0.4], "components": [{"type": "MeshRenderer"}]})"));
   world_->GetDevice().SetQualityLevel(3, true);
   Bitmap img = Draw();
   const Vec3 top = Camera::Main(*world_)->WorldToScreenPoint({0, 0.5f, 0}, kW, kH);
