@@ -19,7 +19,10 @@ std::string Lower(std::string s) {
 
 // A level must leave this share of the budget free: the probe's scene view is not the worst.
 constexpr double kHeadroom = 0.7;
-constexpr int kSamplesPerLevel = 3;
+constexpr int kSamplesPerLevel = 5;
+// The first frames at a level make its targets, shaders and textures, and the software
+// rasterizer's own code for each new state: measured, they took twice a settled frame.
+constexpr int kWarmupFrames = 3;
 
 }  // namespace
 
@@ -62,7 +65,7 @@ int QualityChoice::Probe(const std::function<double(int)>& frameMs, double budge
   const int count = static_cast<int>(Platform::Device::QualityLevels().size());
   int best = 0;
   for (int level = 0; level < count; ++level) {
-    frameMs(level);  // the first frame at a level makes its targets and shaders
+    for (int i = 0; i < kWarmupFrames; ++i) frameMs(level);
     std::vector<double> times;
     for (int i = 0; i < kSamplesPerLevel; ++i) times.push_back(frameMs(level));
     std::sort(times.begin(), times.end());

@@ -61,7 +61,7 @@ TEST_F(QualityChoiceTest, ProbeClimbsWhileLevelsFitAndStopsAtTheFirstThatDoesNot
       {"fast machine", {2, 3, 4, 5, 6, 7}, 5, 5},
       {"fits up to Medium", {5, 8, 11, 14, 30, 60}, 2, 3},
       {"nothing fits: the lowest", {40, 50, 60, 70, 80, 90}, 0, 0},
-      // Only the median counts: one slow frame in three is a hiccup, not the level.
+      // Only the median counts: a slow frame now and then is a hiccup, not the level.
       {"a hiccup is ignored", {5, 5, 5, 5, 5, 5}, 5, 5},
   };
   for (const Case& c : cases) {
@@ -75,10 +75,21 @@ TEST_F(QualityChoiceTest, ProbeClimbsWhileLevelsFitAndStopsAtTheFirstThatDoesNot
     EXPECT_EQ(level, c.expected);
     EXPECT_EQ(lastTried, c.lastTried);
   }
-  // Out of time: keeps the best found so far.
+  // The first frames at each level build what it needs (and on a software rasterizer its code
+  // for each new state): slow as they are, they must not decide.
+  {
+    int last = -1, atLevel = 0;
+    const int level = QualityChoice::Probe([&](int l) {
+      atLevel = l == last ? atLevel + 1 : 1;
+      last = l;
+      return atLevel <= 3 ? 40.0 : 5.0;
+    });
+    EXPECT_EQ(level, 5) << "the first frames of a level decided";
+  }
+  // Out of time: keeps the best found so far, after one level's warm-up and samples.
   int calls = 0;
   EXPECT_EQ(QualityChoice::Probe([&](int) { return ++calls, 1.0; }, 0.0), 0);
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(calls, 8);
 }
 
 TEST_F(QualityChoiceTest, RememberStoresTheLevelsName) {
