@@ -115,11 +115,13 @@ void PrintRenderThread(Platform::RenderSystem& renderer, long long frames, long 
   const std::vector<float>& all = renderer.RenderThreadFrameMs();
   if (static_cast<long long>(all.size()) <= settle) return;
   std::vector<float> t(all.begin() + settle, all.end());
+  const auto longest = std::max_element(all.begin(), all.end());
   std::sort(t.begin(), t.end());
   const float median = t[t.size() / 2], p90 = t[t.size() * 9 / 10];
   // Paced to the display's rate, a frame rate shows only what is below it; this shows the room.
   std::printf("render thread: %.2fms a frame from hand-over to swap (median of %zu steady frames, p90 %.2fms): "
-              "%.0f fps unpaced\n", median, t.size(), p90, median > 0 ? 1000.0 / median : 0.0);
+              "%.0f fps unpaced; longest %.1fms (frame %td)\n",
+              median, t.size(), p90, median > 0 ? 1000.0 / median : 0.0, *longest, longest - all.begin() + 1);
 }
 
 }  // namespace

@@ -708,6 +708,7 @@ struct GlRenderer::Impl {
   int outputWidth = 1, outputHeight = 1;  // the image they draw into
   GLint uiScreen = -1, uiTex = -1;
   Mat4 lightSpace;
+  bool drawnUnderCover = false;  // the last frame was drawn in full under an opaque UI cover
   // On a software rasterizer, what the still map hides: draws behind it skip the shadow light.
   ShadowOcclusion occlusion;
   std::vector<float> occlusionRows;
@@ -1547,7 +1548,11 @@ void GlRenderer::Draw(const FrameInput& f) {
   m.frame = &f;
   m.current = -1;
   m.Mark();
-  const bool hidden = UiHidesScene(f.ui, w, h);
+  // The first frame under a cover is still drawn: it builds the scene's shaders, textures and
+  // meshes while nobody sees them, not on the frame the cover starts to fade.
+  const bool covered = UiHidesScene(f.ui, w, h);
+  const bool hidden = covered && m.drawnUnderCover;
+  m.drawnUnderCover = covered;
   stats_.sceneHiddenByUi = hidden;
   if (hidden) mainCam = nullptr;  // no shadows to draw for it either
   m.ShadowPass(f, mainCam, stats_);

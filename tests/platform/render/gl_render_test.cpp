@@ -535,7 +535,8 @@ void AddQuad(UiDrawList& list, float x0, float y0, float x1, float y1, const std
 }
 
 // A plain opaque rectangle over the whole image (a cut scene's black) leaves the 3D passes
-// out; anything less than that does not.
+// out after the first frame under it (which builds what the scene needs while unseen);
+// anything less than that does not.
 TEST_F(GlRenderTest, AnOpaqueUiCoverOverEverythingLeavesTheSceneOut) {
   Load(kLitBox);
   OneTexture tex;
@@ -558,6 +559,7 @@ TEST_F(GlRenderTest, AnOpaqueUiCoverOverEverythingLeavesTheSceneOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Draw();  // uncovered
     UiDrawList list;
     AddQuad(list, 20, 20, 40, 40, "", Color(1, 1, 1, 1));  // a button under it
     AddQuad(list, c.x0, c.y0, c.x1, c.y1, c.texture, Color(0, 0, 0, c.alpha));
@@ -571,7 +573,10 @@ TEST_F(GlRenderTest, AnOpaqueUiCoverOverEverythingLeavesTheSceneOut) {
       list.vertices[v + 3].position = {c.x0, my};
     }
     renderer_->DrawUi(list, tex);
-    const Bitmap img = Draw();
+    Bitmap img = Draw();
+    EXPECT_FALSE(renderer_->Stats()->sceneHiddenByUi) << "the first frame under it";
+    renderer_->DrawUi(list, tex);
+    img = Draw();
     EXPECT_EQ(renderer_->Stats()->sceneHiddenByUi, c.hides);
     if (c.hides) {
       EXPECT_EQ(renderer_->Stats()->drawCalls, 2) << "only the UI is drawn";
