@@ -7,6 +7,8 @@ namespace Platform {
 
 namespace {
 constexpr float kSpan = 16.0f;
+// Map texels each way in one texel of the finest level kept: a quarter of the map's memory.
+constexpr int kPool = 4;
 }  // namespace
 
 void ShadowOcclusion::Clear() {
@@ -17,28 +19,33 @@ void ShadowOcclusion::Clear() {
 
 void ShadowOcclusion::Begin(int size, const Mat4& lightSpace) {
   Clear();
-  if (size < 2 || size % 2) return;
+  if (size < kPool || size % kPool) return;
   size_ = size;
   lightSpace_ = lightSpace;
   sizes_.clear();
-  for (int s = size / 2; s >= 1; s /= 2) sizes_.push_back(s);
+  for (int s = size / kPool; s >= 1; s /= 2) sizes_.push_back(s);
   levels_.resize(sizes_.size());
   for (size_t i = 0; i < sizes_.size(); ++i)
     levels_[i].assign(static_cast<size_t>(sizes_[i]) * static_cast<size_t>(sizes_[i]), 1.0f);
 }
 
 void ShadowOcclusion::AddRows(int y0, int count, const float* depths) {
-  if (!size_ || y0 != rowsIn_ || count % 2 || y0 + count > size_) {
+  if (!size_ || y0 != rowsIn_ || count % kPool || y0 + count > size_) {
     size_ = 0;  // out of order: the map is not whole, so it must not be trusted
     return;
   }
-  const int half = size_ / 2;
+  const int across = size_ / kPool;
   std::vector<float>& l0 = levels_[0];
-  for (int r = 0; r < count; r += 2) {
-    const float* a = depths + static_cast<size_t>(r) * static_cast<size_t>(size_);
-    const float* b = a + size_;
-    float* out = &l0[static_cast<size_t>((y0 + r) / 2) * static_cast<size_t>(half)];
-    for (int x = 0; x < half; ++x) out[x] = std::max(std::max(a[2 * x], a[2 * x + 1]), std::max(b[2 * x], b[2 * x + 1]));
+  for (int r = 0; r < count; r += kPool) {
+    float* out = &l0[static_cast<size_t>((y0 + r) / kPool) * static_cast<size_t>(across)];
+    for (int x = 0; x < across; ++x) {
+      float m = 0;
+      for (int j = 0; j < kPool; ++j) {
+        const float* row = depths + static_cast<size_t>(r + j) * static_cast<size_t>(size_) + static_cast<size_t>(x * kPool);
+        for (int i = 0; i < kPool; ++i) m = std::max(m, row[i]);
+      }
+      out[x] = m;
+    }
   }
   rowsIn_ += count;
 }
@@ -87,7 +94,7 @@ bool ShadowOcclusion::Hidden(Vec3 lo, Vec3 hi, float margin, float spread) const
   // The finest level at which the box spans at most kSpan texels each way: coarser texels
   // take in more of what lies round the box, which may be lit.
   int level = 0;
-  float scale = 0.5f;
+  float scale = 1.0f / kPool;
   while (level + 1 < static_cast<int>(sizes_.size()) && ((u1 - u0) * scale > kSpan || (v1 - v0) * scale > kSpan)) {
     ++level;
     scale *= 0.5f;

@@ -1,6 +1,6 @@
 // ShadowOcclusion: what the still shadow casters hide from the shadow light, kept on the CPU.
-// The still map is read back once per redraw and kept at half size, each texel the farthest
-// depth of the four it covers, then in coarser halvings the same way. A box whose every point
+// The still map is read back once per redraw and kept at a quarter of its size each way, each
+// texel the farthest depth of the sixteen it covers, then in coarser halvings the same way. A box whose every point
 // lies behind what the map holds in front of it cannot be lit by that light: its draw needs no
 // shadow lookups and no light from it. Moving casters only add shade, so they may be left out.
 // Depends on core (math).
@@ -14,11 +14,10 @@ namespace Platform {
 
 class ShadowOcclusion {
  public:
-  // A map of `size` x `size` texels (even, >= 2) seen through `lightSpace` (the light's clip
+  // A map of `size` x `size` texels (a multiple of 4) seen through `lightSpace` (the light's clip
   // space); depths 0..1 as the depth buffer holds them.
   void Begin(int size, const Mat4& lightSpace);
-  // `count` whole rows from row `y0` on; rows come in order, an even number at a time except
-  // for the last band.
+  // `count` whole rows from row `y0` on; rows come in order, a multiple of 4 at a time.
   void AddRows(int y0, int count, const float* depths);
   void End();
   void Clear();
@@ -35,7 +34,7 @@ class ShadowOcclusion {
   Mat4 lightSpace_;
   bool valid_ = false;
   int rowsIn_ = 0;
-  std::vector<std::vector<float>> levels_;  // [0] is size / 2 across
+  std::vector<std::vector<float>> levels_;  // [0] is size / 4 across
   std::vector<int> sizes_;
 };
 
